@@ -1,0 +1,56 @@
+# Every engine module and game subsystem is a static library whose public include
+# directory is a staged folder holding only that module's own headers (a symlink
+# engine/<name> -> the sources). A target therefore sees exactly the headers of the
+# modules it links: an engine module cannot include game headers and a subsystem
+# cannot include a higher-numbered one, because they are not on its include path.
+
+set(STAGED_INCLUDE_ROOT "${CMAKE_BINARY_DIR}/staged-include")
+
+function(_stage_headers target kind name)
+  set(dir "${STAGED_INCLUDE_ROOT}/${kind}_${name}")
+  file(MAKE_DIRECTORY "${dir}/${kind}")
+  if(NOT EXISTS "${dir}/${kind}/${name}")
+    file(CREATE_LINK "${CMAKE_SOURCE_DIR}/${kind}/${name}" "${dir}/${kind}/${name}" SYMBOLIC)
+  endif()
+  target_include_directories(${target} PUBLIC "${dir}")
+endfunction()
+
+# engine_module(NAME <name> SOURCES ... [DEPS engine_<x> ...] [EXTERNAL <targets>...])
+function(engine_module)
+  cmake_parse_arguments(M "" "NAME" "SOURCES;DEPS;EXTERNAL" ${ARGN})
+  set(target engine_${M_NAME})
+  if(M_SOURCES)
+    add_library(${target} STATIC ${M_SOURCES})
+    _stage_headers(${target} engine ${M_NAME})
+    target_link_libraries(${target} PUBLIC ${M_DEPS} ${M_EXTERNAL})
+  else()
+    add_library(${target} INTERFACE)
+    set(dir "${STAGED_INCLUDE_ROOT}/engine_${M_NAME}")
+    file(MAKE_DIRECTORY "${dir}/engine")
+    if(NOT EXISTS "${dir}/engine/${M_NAME}")
+      file(CREATE_LINK "${CMAKE_SOURCE_DIR}/engine/${M_NAME}" "${dir}/engine/${M_NAME}" SYMBOLIC)
+    endif()
+    target_include_directories(${target} INTERFACE "${dir}")
+    target_link_libraries(${target} INTERFACE ${M_DEPS} ${M_EXTERNAL})
+  endif()
+  add_library(engine::${M_NAME} ALIAS ${target})
+endfunction()
+
+# game_subsystem(NAME <folder> SOURCES ... [DEPS ...])
+function(game_subsystem)
+  cmake_parse_arguments(M "" "NAME" "SOURCES;DEPS" ${ARGN})
+  set(target game_${M_NAME})
+  add_library(${target} STATIC ${M_SOURCES})
+  _stage_headers(${target} game ${M_NAME})
+  target_link_libraries(${target} PUBLIC ${M_DEPS})
+  add_library(game::${M_NAME} ALIAS ${target})
+endfunction()
+
+# project_test(NAME <name> SOURCES ... DEPS ...): one GoogleTest program, registered with CTest.
+function(project_test)
+  cmake_parse_arguments(T "" "NAME" "SOURCES;DEPS" ${ARGN})
+  add_executable(${T_NAME} ${T_SOURCES})
+  target_link_libraries(${T_NAME} PRIVATE ${T_DEPS} test_support GTest::gtest GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${T_NAME} WORKING_DIRECTORY "${CMAKE_SOURCE_DIR}" DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "ASSETS_DIR=${CMAKE_SOURCE_DIR}/assets")
+endfunction()

@@ -1,0 +1,169 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/core/MainThreadDispatcher.h"
+#include "engine/core/Random.h"
+
+namespace engine {
+
+// The fixed order of one frame. Modules hook their work into these phases; within a phase
+// hooks run in the order they were added. The fixed-step phases run zero or more times per
+// frame (see Clock).
+enum class FramePhase : uint8_t {
+    NetworkReceive,
+    AssetOperations,
+    EntryPointStart,
+    // one fixed step:
+    FixedTick,
+    FixedUpdate,
+    PostFixedTick,
+    Motors,
+    PhysicsCallbacks,
+    // once per frame again:
+    Input,
+    Tick,
+    Update,
+    PostTick,
+    Routines,
+    Continuations,
+    LateTick,
+    LateUpdate,
+    PostLateTick,
+    FinishTick,
+    EndOfFrameRoutines,
+    DeferredDestroy,
+    NetworkSend,
+    Count
+};
+
+const char* ToString(FramePhase phase);
+
+struct ApplicationSettings {
+    // Seconds one headless frame advances unscaled time by.
+    float frameTime = 1.0f / 60.0f;
+    float fixedDeltaTime = 0.02f;
+    // Longest scaled delta one frame may take, so that a stall does not explode into fixed steps.
+    float maximumDeltaTime = 1.0f / 3.0f;
+    // Real-time mode paces frames to the wall clock (online play between processes).
+    bool realTime = false;
+    uint32_t randomSeed = 5489u;
+};
+
+// Scaled and unscaled time of the running application.
+struct Clock {
+    float time = 0.0f;
+    float unscaledTime = 0.0f;
+    float deltaTime = 0.0f;
+    float unscaledDeltaTime = 0.0f;
+    float timeScale = 1.0f;
+    float fixedDeltaTime = 0.02f;
+    float fixedTime = 0.0f;
+    float maximumDeltaTime = 1.0f / 3.0f;
+    double realtimeSinceStartup = 0.0;
+    int64_t frameCount = 0;
+    bool inFixedStep = false;
+    // Scaled time not yet consumed by fixed steps.
+    float fixedAccumulator = 0.0f;
+    // The frame's scaled delta, kept while fixed steps temporarily report fixedDeltaTime.
+    float frameDeltaTime = 0.0f;
+};
+
+// One running game: its clock, modules (scene, routines, assets, ...), log sink, random
+// source and main-thread dispatcher. Nothing lives in process-wide globals, so that tests
+// can run several applications (a host and its clients) in one process, stepping them in
+// turn. Current() is the application being stepped (or the last one made current).
+class Application {
+public:
+    explicit Application(ApplicationSettings settings = {});
+    ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    static Application* Current();
+    // Like Current() but throws InvalidOperationException when there is none.
+    static Application& Require();
+    void MakeCurrent();
+
+    // Runs one frame in the fixed order of FramePhase.
+    void Step();
+    void StepFrames(int64_t frames);
+    // Steps until the predicate holds or maxFrames ran; returns whether it held.
+    bool StepUntil(const std::function<bool()>& predicate, int64_t maxFrames);
+
+    void AddPhaseHook(FramePhase phase, std::function<void()> hook);
+    // Runs when the application ends, before any module is destroyed, so that tear-down
+    // work (destroying the scenes' objects) still finds every module alive.
+    void AddShutdownHook(std::function<void()> hook);
+
+    // Per-application module state, created on first use with a constructor taking
+    // Application&, destroyed in reverse creation order with the application.
+    template <class M>
+    M& Module() {
+        const size_t slot = ModuleSlot<M>();
+        if (slot >= _modules.size()) _modules.resize(slot + 1);
+        if (!_modules[slot]) {
+            auto module = std::make_shared<M>(*this);
+            _modules[slot] = module;
+            _moduleOrder.emplace_back(slot, module);
+        }
+        return *static_cast<M*>(_modules[slot].get());
+    }
+
+    template <class M>
+    M* FindModule() const {
+        const size_t slot = ModuleSlot<M>();
+        return slot < _modules.size() ? static_cast<M*>(_modules[slot].get()) : nullptr;
+    }
+
+    Clock& GetClock() { return _clock; }
+    const Clock& GetClock() const { return _clock; }
+    const ApplicationSettings& Settings() const { return _settings; }
+    void SetRealTime(bool realTime) { _settings.realTime = realTime; }
+
+    Random& GetRandom() { return *_random; }
+    void SetRandom(std::unique_ptr<Random> random);
+
+    ILogSink& GetLogSink() { return *_logSink; }
+    void SetLogSink(std::shared_ptr<ILogSink> sink);
+
+    MainThreadDispatcher& Dispatcher() { return _dispatcher; }
+
+    void Quit() { _quitRequested = true; }
+    bool IsQuitRequested() const { return _quitRequested; }
+    // Set while the application tears down, so that modules can tell shutdown from play.
+    bool IsQuitting() const { return _quitting; }
+
+private:
+    static size_t NextModuleSlot();
+    template <class M>
+    static size_t ModuleSlot() {
+        static const size_t slot = NextModuleSlot();
+        return slot;
+    }
+
+    void AdvanceClock();
+    void RunPhase(FramePhase phase);
+
+    ApplicationSettings _settings;
+    Clock _clock;
+    std::vector<std::shared_ptr<void>> _modules;
+    std::vector<std::pair<size_t, std::shared_ptr<void>>> _moduleOrder;
+    std::vector<std::function<void()>> _shutdownHooks;
+    std::vector<std::vector<std::function<void()>>> _hooks;
+    std::unique_ptr<Random> _random;
+    std::shared_ptr<ILogSink> _logSink;
+    MainThreadDispatcher _dispatcher;
+    std::chrono::steady_clock::time_point _startWall;
+    std::chrono::steady_clock::time_point _lastWall;
+    bool _quitRequested = false;
+    bool _quitting = false;
+};
+
+}  // namespace engine

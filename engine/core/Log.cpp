@@ -1,0 +1,74 @@
+#include "engine/core/Log.h"
+
+#include <cstdio>
+
+#include "engine/core/Application.h"
+
+namespace engine {
+
+const char* ToString(LogLevel level) {
+    switch (level) {
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
+    }
+    return "?";
+}
+
+void StderrLogSink::Write(LogLevel level, std::string_view message) {
+    std::fprintf(stderr, "[%s] %.*s\n", ToString(level), static_cast<int>(message.size()), message.data());
+}
+
+void CapturingLogSink::Write(LogLevel level, std::string_view message) {
+    std::lock_guard lock(_mutex);
+    _entries.push_back({level, std::string(message)});
+}
+
+std::vector<CapturingLogSink::Entry> CapturingLogSink::Entries() const {
+    std::lock_guard lock(_mutex);
+    return _entries;
+}
+
+bool CapturingLogSink::Contains(std::string_view text) const {
+    std::lock_guard lock(_mutex);
+    for (const auto& e : _entries)
+        if (e.message.find(text) != std::string::npos) return true;
+    return false;
+}
+
+bool CapturingLogSink::Contains(LogLevel level, std::string_view text) const {
+    std::lock_guard lock(_mutex);
+    for (const auto& e : _entries)
+        if (e.level == level && e.message.find(text) != std::string::npos) return true;
+    return false;
+}
+
+size_t CapturingLogSink::Count(LogLevel level) const {
+    std::lock_guard lock(_mutex);
+    size_t n = 0;
+    for (const auto& e : _entries) n += e.level == level ? 1 : 0;
+    return n;
+}
+
+void CapturingLogSink::Clear() {
+    std::lock_guard lock(_mutex);
+    _entries.clear();
+}
+
+void Log::Info(std::string_view message) { Write(LogLevel::Info, message); }
+void Log::Warning(std::string_view message) { Write(LogLevel::Warning, message); }
+void Log::Error(std::string_view message) { Write(LogLevel::Error, message); }
+
+void Log::Write(LogLevel level, std::string_view message) {
+    if (Application* app = Application::Current()) {
+        app->GetLogSink().Write(level, message);
+        return;
+    }
+    StderrLogSink fallback;
+    fallback.Write(level, message);
+}
+
+}  // namespace engine

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "engine/routines/Routine.h"
+#include "engine/scene/Component.h"
+
+namespace engine {
+
+// A component that runs routines of its own. They end when it is destroyed or its game
+// object is deactivated (disabling only the component lets them run on).
+class RoutineHost : public Component {
+public:
+    RoutineHandle StartCoroutine(Routine routine);
+    void StopCoroutine(const RoutineHandle& handle);
+    void StopAllCoroutines();
+
+protected:
+    void OnDisable() override;
+};
+
+}  // namespace engine

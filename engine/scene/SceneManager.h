@@ -1,0 +1,133 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Application.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+
+namespace engine {
+
+// The scenes of one application and the lifecycle of their objects: it drives Awake,
+// OnEnable, Start, the per-frame callbacks, OnDisable and OnDestroy, and runs deferred
+// destroys at the end of the frame.
+class SceneManager {
+public:
+    explicit SceneManager(Application& app);
+    ~SceneManager();
+
+    static SceneManager& Current();
+
+    // A new, empty loaded scene; it becomes the active one when none is.
+    Scene& CreateScene(std::string name, std::string address = "");
+    Scene* GetActiveScene() const { return _active; }
+    void SetActiveScene(Scene& scene);
+    Scene& GetPersistentScene() { return *_persistent; }
+    // Loaded scenes, not counting the persistent one.
+    std::vector<Scene*> GetLoadedScenes() const;
+    // Every loaded scene, the persistent one last.
+    std::vector<Scene*> GetAllLoadedScenes() const;
+    // Destroys the scene's objects at once and marks it unloaded.
+    void UnloadScene(Scene& scene);
+
+    GameObject& CreateGameObject(std::string name, Transform* parent = nullptr, Scene* scene = nullptr);
+    void MoveToPersistentScene(GameObject& object);
+    void MoveToScene(GameObject& root, Scene& scene);
+
+    void Destroy(Object& object, float delay);
+    void DestroyImmediate(Object& object);
+
+    // While a batch is open, new objects and components get no lifecycle calls; closing the
+    // outermost batch awakes and enables them in creation order. Scene and template builds
+    // use it so that every object exists (and references resolve) before the first Awake.
+    void BeginBatch();
+    void EndBatch();
+    class Batch {
+    public:
+        explicit Batch(SceneManager& manager) : _manager(manager) { _manager.BeginBatch(); }
+        ~Batch() { _manager.EndBatch(); }
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        SceneManager& _manager;
+    };
+
+    size_t LiveComponentCount() const;
+
+    // Called by GameObject and Component.
+    void OnComponentAttached(Component& component);
+    void OnActiveChanged(GameObject& object, bool wasActiveInHierarchy);
+    void OnEnabledChanged(Component& component);
+    // Sets the scene of an object and its descendants (their ownership stays as it is).
+    void AssignScene(GameObject& object, Scene* scene);
+
+private:
+    struct DelayedDestroy {
+        std::weak_ptr<Object> target;
+        float dueTime;
+    };
+
+    void ActivateHierarchy(GameObject& object);
+    void DeactivateHierarchy(GameObject& object);
+    void ActivateComponent(Component& component);
+    void DeactivateComponent(Component& component);
+    void RunPendingStarts();
+    void RunFixedUpdate();
+    void RunUpdate();
+    void RunLateUpdate();
+    void RunDeferredDestroys();
+    void DestroyGameObjectNow(GameObject& object);
+    void DestroyComponentNow(Component& component);
+    void DetachFromOwner(GameObject& object, std::shared_ptr<GameObject>& keepAlive);
+    void Register(Component& component);
+    void Unregister(Component& component);
+    void CompactLive();
+    void UnloadEverything();
+
+    Application& _app;
+    std::vector<std::unique_ptr<Scene>> _scenes;
+    Scene* _persistent = nullptr;
+    Scene* _active = nullptr;
+    int32_t _nextHandle = 1;
+    std::vector<Component*> _live;
+    size_t _liveHoles = 0;
+    std::vector<Ref<Component>> _pendingStart;
+    std::vector<Ref<Component>> _pendingStartRunning;
+    std::vector<Ref<Object>> _destroyQueue;
+    std::vector<Ref<Object>> _destroyRunning;
+    std::vector<DelayedDestroy> _delayed;
+    int32_t _batchDepth = 0;
+    std::vector<Ref<GameObject>> _batchCreated;
+    bool _tearingDown = false;
+};
+
+// Finds the first component of type T in the loaded scenes (persistent scene last), in
+// hierarchy order.
+template <class T>
+T* FindObjectOfType(bool includeInactive = false) {
+    for (Scene* scene : SceneManager::Current().GetAllLoadedScenes())
+        for (GameObject* root : scene->GetRootGameObjects())
+            if (T* found = root->GetComponentInChildren<T>(includeInactive)) return found;
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
+    std::vector<T*> out;
+    for (Scene* scene : SceneManager::Current().GetAllLoadedScenes())
+        for (GameObject* root : scene->GetRootGameObjects())
+            root->GetComponentsInChildren<T>(out, includeInactive);
+    return out;
+}
+
+template <class T>
+T* FindObjectInScene(const Scene& scene, bool includeInactive = false) {
+    for (GameObject* root : scene.GetRootGameObjects())
+        if (T* found = root->GetComponentInChildren<T>(includeInactive)) return found;
+    return nullptr;
+}
+
+}  // namespace engine

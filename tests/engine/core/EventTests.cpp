@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/core/Event.h"
+
+namespace {
+
+struct Recorder {
+    std::vector<std::string>* log;
+    std::string name;
+    void OnValue(int value) { log->push_back(name + ":" + std::to_string(value)); }
+    void OnOther(int value) { log->push_back(name + "-other:" + std::to_string(value)); }
+};
+
+TEST(Event, RaisesInSubscriptionOrder) {
+    std::vector<std::string> log;
+    Recorder a{&log, "a"}, b{&log, "b"};
+    engine::Event<int> event;
+    event.Subscribe(&a, &Recorder::OnValue);
+    event.Subscribe([&](int v) { log.push_back("lambda:" + std::to_string(v)); });
+    event.Subscribe(&b, &Recorder::OnValue);
+    event.Raise(7);
+    EXPECT_EQ(log, (std::vector<std::string>{"a:7", "lambda:7", "b:7"}));
+}
+
+TEST(Event, DuplicateHandlerIsCalledTwiceAndOneUnsubscribeRemovesOneCopy) {
+    std::vector<std::string> log;
+    Recorder a{&log, "a"};
+    engine::Event<int> event;
+    event.Subscribe(&a, &Recorder::OnValue);
+    event.Subscribe(&a, &Recorder::OnValue);
+    event.Raise(1);
+    event.Unsubscribe(&a, &Recorder::OnValue);
+    event.Raise(2);
+    event.Unsubscribe(&a, &Recorder::OnValue);
+    event.Raise(3);
+    EXPECT_EQ(log, (std::vector<std::string>{"a:1", "a:1", "a:2"}));
+    EXPECT_TRUE(event.Empty());
+}
+
+TEST(Event, IdentityIsObjectAndMethod) {
+    std::vector<std::string> log;
+    Recorder a{&log, "a"}, b{&log, "b"};
+    engine::Event<int> event;
+    event.Subscribe(&a, &Recorder::OnValue);
+    event.Subscribe(&a, &Recorder::OnOther);
+    event.Subscribe(&b, &Recorder::OnValue);
+    // Neither another object's handler nor another method of the same object is removed.
+    event.Unsubscribe(&b, &Recorder::OnOther);
+    event.Unsubscribe(&a, &Recorder::OnValue);
+    event.Raise(5);
+    EXPECT_EQ(log, (std::vector<std::string>{"a-other:5", "b:5"}));
+}
+
+TEST(Event, UnsubscribingAnUnknownHandlerOrTokenIsHarmless) {
+    std::vector<std::string> log;
+    Recorder a{&log, "a"};
+    engine::Event<int> event;
+    event.Unsubscribe(&a, &Recorder::OnValue);
+    event.Unsubscribe(engine::EventToken{});
+    event.Unsubscribe(engine::EventToken{42});
+    event.Subscribe(&a, &Recorder::OnValue);
+    event.Raise(1);
+    EXPECT_EQ(log.size(), 1u);
+}
+
+TEST(Event, RaiseWalksTheListAsItWasWhenTheRaiseBegan) {
+    std::vector<std::string> log;
+    engine::Event<int> event;
+    engine::EventToken second;
+    event.Subscribe([&](int v) {
+        log.push_back("first:" + std::to_string(v));
+        // Removing a later handler and adding a new one both take effect next raise.
+        event.Unsubscribe(second);
+        event.Subscribe([&](int w) { log.push_back("added:" + std::to_string(w)); });
+    });
+    second = event.Subscribe([&](int v) { log.push_back("second:" + std::to_string(v)); });
+    event.Raise(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"first:1", "second:1"}));
+    log.clear();
+    event.Raise(2);
+    EXPECT_EQ(log, (std::vector<std::string>{"first:2", "added:2"}));
+}
+
+TEST(Event, HandlerMayRemoveItselfAndRaiseAgain) {
+    std::vector<int> seen;
+    engine::Event<int> event;
+    engine::EventToken self;
+    self = event.Subscribe([&](int v) {
+        seen.push_back(v);
+        event.Unsubscribe(self);
+        if (v < 3) event.Raise(v + 1);
+    });
+    event.Raise(1);
+    EXPECT_EQ(seen, (std::vector<int>{1}));
+}
+
+TEST(Event, NestedRaiseSeesItsOwnSnapshot) {
+    std::vector<std::string> log;
+    engine::Event<int> event;
+    event.Subscribe([&](int v) {
+        log.push_back("a" + std::to_string(v));
+        if (v == 1) event.Raise(2);
+    });
+    event.Subscribe([&](int v) { log.push_back("b" + std::to_string(v)); });
+    event.Raise(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"a1", "a2", "b2", "b1"}));
+}
+
+TEST(Event, ConcurrentSubscriptionsAreNotLost) {
+    engine::Event<> event;
+    constexpr int kThreads = 4;
+    constexpr int kPerThread = 200;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&] {
+            for (int i = 0; i < kPerThread; ++i) {
+                event.Subscribe([] {});
+                event.Raise();
+            }
+        });
+    for (auto& th : threads) th.join();
+    EXPECT_EQ(event.Count(), static_cast<size_t>(kThreads * kPerThread));
+}
+
+}  // namespace

@@ -1,0 +1,235 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/routines/RoutineHost.h"
+#include "engine/routines/RoutineRunner.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/time/Time.h"
+#include "harness/TestApp.h"
+
+namespace {
+
+using engine::GameObject;
+using engine::Routine;
+using engine::RoutineHandle;
+
+class Routines : public ::testing::Test {
+protected:
+    Routines() {
+        engine::ApplicationSettings s;
+        s.frameTime = 0.1f;
+        s.fixedDeltaTime = 0.1f;
+        t = std::make_unique<harness::TestApp>(s);
+        engine::SceneManager::Current().CreateScene("Test");
+        host = &GameObject::Create("Host").AddComponent<engine::RoutineHost>();
+    }
+    std::unique_ptr<harness::TestApp> t;
+    engine::RoutineHost* host = nullptr;
+    std::vector<std::string> log;
+};
+
+Routine Steps(std::vector<std::string>& log) {
+    log.push_back("step1");
+    co_await engine::NextFrame();
+    log.push_back("step2@" + std::to_string(engine::Time::FrameCount()));
+    co_await engine::NextFrame();
+    log.push_back("step3@" + std::to_string(engine::Time::FrameCount()));
+}
+
+TEST_F(Routines, FirstStepRunsInsideStartAndLaterStepsOncePerFrame) {
+    host->StartCoroutine(Steps(log));
+    EXPECT_EQ(log, (std::vector<std::string>{"step1"}));
+    t->app.StepFrames(3);
+    EXPECT_EQ(log, (std::vector<std::string>{"step1", "step2@1", "step3@2"}));
+    EXPECT_EQ(engine::RoutineRunner::Current().RunningCount(), 0u);
+}
+
+TEST_F(Routines, NextFrameResumesAfterTheTickPhaseAndEndOfFrameAfterLateUpdate) {
+    t->app.AddPhaseHook(engine::FramePhase::Tick, [&] { log.push_back("tick"); });
+    t->app.AddPhaseHook(engine::FramePhase::LateTick, [&] { log.push_back("late"); });
+    auto routine = [](std::vector<std::string>& l) -> Routine {
+        co_await engine::NextFrame();
+        l.push_back("resumed");
+        co_await engine::WaitForEndOfFrame();
+        l.push_back("end-of-frame");
+    };
+    host->StartCoroutine(routine(log));
+    t->app.Step();
+    EXPECT_EQ(log, (std::vector<std::string>{"tick", "resumed", "late", "end-of-frame"}));
+}
+
+TEST_F(Routines, ScaledWaitsFreezeAtTimeScaleZeroAndRealtimeWaitsDoNot) {
+    auto wait = [](std::vector<std::string>& l, bool real) -> Routine {
+        if (real)
+            co_await engine::WaitForSecondsRealtime(0.25f);
+        else
+            co_await engine::WaitForSeconds(0.25f);
+        l.push_back(real ? "real" : "scaled");
+    };
+    engine::Time::SetTimeScale(0.0f);
+    host->StartCoroutine(wait(log, false));
+    host->StartCoroutine(wait(log, true));
+    t->app.StepFrames(10);
+    EXPECT_EQ(log, (std::vector<std::string>{"real"}));
+    engine::Time::SetTimeScale(1.0f);
+    t->app.StepFrames(2);
+    EXPECT_EQ(log, (std::vector<std::string>{"real"}));
+    t->app.Step();
+    EXPECT_EQ(log, (std::vector<std::string>{"real", "scaled"}));
+}
+
+TEST_F(Routines, WaitUntilTestsOncePerFrame) {
+    int calls = 0;
+    bool ready = false;
+    auto routine = [&]() -> Routine {
+        co_await engine::WaitUntil([&] {
+            ++calls;
+            return ready;
+        });
+        log.push_back("done");
+    };
+    host->StartCoroutine(routine());
+    t->app.StepFrames(3);
+    EXPECT_EQ(calls, 3);
+    ready = true;
+    t->app.Step();
+    EXPECT_EQ(log, (std::vector<std::string>{"done"}));
+}
+
+TEST_F(Routines, StopByHandleNeverRunsTheRestAndDestroysLocals) {
+    auto tracker = std::make_shared<int>(0);
+    std::weak_ptr<int> watch = tracker;
+    auto routine = []([[maybe_unused]] std::shared_ptr<int> held, std::vector<std::string>& l) -> Routine {
+        l.push_back("before");
+        co_await engine::NextFrame();
+        l.push_back("after");
+    };
+    RoutineHandle handle = host->StartCoroutine(routine(std::move(tracker), log));
+    EXPECT_TRUE(handle.IsRunning());
+    host->StopCoroutine(handle);
+    EXPECT_FALSE(handle.IsRunning());
+    EXPECT_TRUE(watch.expired());
+    t->app.StepFrames(2);
+    EXPECT_EQ(log, (std::vector<std::string>{"before"}));
+    host->StopCoroutine(handle);  // stopping twice does nothing
+}
+
+TEST_F(Routines, ARoutineCanStopItself) {
+    RoutineHandle handle;
+    auto routine = [&]() -> Routine {
+        co_await engine::NextFrame();
+        host->StopCoroutine(handle);
+        co_await engine::NextFrame();
+        log.push_back("unreachable");
+    };
+    handle = host->StartCoroutine(routine());
+    t->app.StepFrames(3);
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(engine::RoutineRunner::Current().RunningCount(), 0u);
+}
+
+TEST_F(Routines, DestroyingTheHostEndsItsRoutines) {
+    auto routine = [](std::vector<std::string>& l) -> Routine {
+        for (;;) {
+            co_await engine::NextFrame();
+            l.push_back("tick");
+        }
+    };
+    host->StartCoroutine(routine(log));
+    t->app.Step();
+    engine::Object::Destroy(&host->GetGameObject());
+    t->app.StepFrames(3);
+    EXPECT_EQ(log.size(), 2u);  // the frame of the destroy still ran it once
+    EXPECT_EQ(engine::RoutineRunner::Current().RunningCount(), 0u);
+}
+
+TEST_F(Routines, DeactivatingTheHostObjectStopsItsRoutinesButDisablingTheComponentDoesNot) {
+    auto routine = [](std::vector<std::string>& l, std::string name) -> Routine {
+        for (;;) {
+            co_await engine::NextFrame();
+            l.push_back(name);
+        }
+    };
+    host->StartCoroutine(routine(log, "a"));
+    host->SetEnabled(false);
+    t->app.Step();
+    EXPECT_EQ(log, (std::vector<std::string>{"a"}));
+    host->GetGameObject().SetActive(false);
+    t->app.StepFrames(2);
+    EXPECT_EQ(log, (std::vector<std::string>{"a"}));
+    // An inactive host cannot start routines.
+    EXPECT_FALSE(host->StartCoroutine(routine(log, "b")).IsValid());
+    EXPECT_TRUE(t->log->Contains(engine::LogLevel::Error, "inactive"));
+}
+
+Routine Inner(std::vector<std::string>& log) {
+    log.push_back("inner-start");
+    co_await engine::NextFrame();
+    log.push_back("inner-end");
+}
+
+TEST_F(Routines, NestedRoutineStartsAtOnceAndTheOuterGoesOnWhenItEnds) {
+    auto outer = [](std::vector<std::string>& l) -> Routine {
+        l.push_back("outer-start");
+        co_await Inner(l);
+        l.push_back("outer-end@" + std::to_string(engine::Time::FrameCount()));
+    };
+    host->StartCoroutine(outer(log));
+    EXPECT_EQ(log, (std::vector<std::string>{"outer-start", "inner-start"}));
+    t->app.Step();
+    EXPECT_EQ(log, (std::vector<std::string>{"outer-start", "inner-start", "inner-end", "outer-end@1"}));
+}
+
+TEST_F(Routines, WaitingOnAnotherRoutineByHandle) {
+    auto slow = [](std::vector<std::string>& l) -> Routine {
+        co_await engine::WaitForSeconds(0.2f);
+        l.push_back("slow-done");
+    };
+    RoutineHandle slowHandle = host->StartCoroutine(slow(log));
+    auto waiter = [](RoutineHandle h, std::vector<std::string>& l) -> Routine {
+        co_await h;
+        l.push_back("waiter-done");
+    };
+    host->StartCoroutine(waiter(slowHandle, log));
+    t->app.StepFrames(4);
+    EXPECT_EQ(log, (std::vector<std::string>{"slow-done", "waiter-done"}));
+}
+
+TEST_F(Routines, AnExceptionEndsTheRoutineAndIsLogged) {
+    auto failing = []() -> Routine {
+        co_await engine::NextFrame();
+        throw std::runtime_error("broken step");
+    };
+    auto outer = [&](std::vector<std::string>& l) -> Routine {
+        co_await failing();
+        l.push_back("unreachable");
+    };
+    host->StartCoroutine(outer(log));
+    t->app.StepFrames(2);
+    EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(t->log->Contains(engine::LogLevel::Error, "broken step"));
+    EXPECT_EQ(engine::RoutineRunner::Current().RunningCount(), 0u);
+}
+
+TEST_F(Routines, RoutinesStartedInsideARoutineRunTheirFirstStepAtOnce) {
+    auto child = [](std::vector<std::string>& l) -> Routine {
+        l.push_back("child-first");
+        co_await engine::NextFrame();
+        l.push_back("child-second@" + std::to_string(engine::Time::FrameCount()));
+    };
+    auto parent = [&](std::vector<std::string>& l) -> Routine {
+        co_await engine::NextFrame();
+        host->StartCoroutine(child(l));
+        l.push_back("parent-after-start");
+    };
+    host->StartCoroutine(parent(log));
+    t->app.StepFrames(2);
+    EXPECT_EQ(log, (std::vector<std::string>{"child-first", "parent-after-start", "child-second@2"}));
+}
+
+}  // namespace
