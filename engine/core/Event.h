@@ -41,7 +41,9 @@ public:
         Handler handler;
         handler.target = target;
         handler.method = MethodKey::Of(method);
-        handler.callback = [target, method](Args... args) { std::invoke(method, target, args...); };
+        // Member handlers keep the target and method in the handler itself, so copying the
+        // list on subscription allocates no closure per handler.
+        handler.invoke = &InvokeMember<T, Method>;
         Add(std::move(handler));
     }
 
@@ -69,7 +71,12 @@ public:
     void Raise(A&&... args) const {
         const std::shared_ptr<const List> snapshot = _handlers.load();
         if (!snapshot) return;
-        for (const Handler& handler : *snapshot) handler.callback(args...);
+        for (const Handler& handler : *snapshot) {
+            if (handler.invoke)
+                handler.invoke(handler, args...);
+            else
+                handler.callback(args...);
+        }
     }
 
     size_t Count() const {
@@ -106,8 +113,16 @@ private:
         const void* target = nullptr;
         MethodKey method;
         EventToken token;
+        void (*invoke)(const Handler&, Args...) = nullptr;
         Callback callback;
     };
+
+    template <class T, class Method>
+    static void InvokeMember(const Handler& handler, Args... args) {
+        Method method;
+        std::memcpy(&method, handler.method.bytes.data(), sizeof(Method));
+        std::invoke(method, static_cast<T*>(const_cast<void*>(handler.target)), args...);
+    }
 
     using List = std::vector<Handler>;
 
@@ -122,6 +137,7 @@ private:
             next->push_back(handler);
             std::shared_ptr<const List> desired = std::move(next);
             if (_handlers.compare_exchange_weak(current, desired)) return;
+            // Lost the race: rebuild from the list another thread installed.
         }
     }
 

@@ -1,0 +1,109 @@
+#include "RunnerOptions.h"
+
+#include <charconv>
+#include <cstdlib>
+
+namespace app {
+
+namespace {
+
+template <class T>
+bool ParseNumber(const std::string& text, T& out) {
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    auto [ptr, ec] = std::from_chars(begin, end, out);
+    return ec == std::errc() && ptr == end;
+}
+
+bool ParseResolution(const std::string& text, int32_t& width, int32_t& height) {
+    const auto x = text.find('x');
+    if (x == std::string::npos) return false;
+    return ParseNumber(text.substr(0, x), width) && ParseNumber(text.substr(x + 1), height) && width > 0 &&
+           height > 0;
+}
+
+}  // namespace
+
+std::filesystem::path DefaultDataDirectory() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return std::filesystem::path(xdg) / "salvage-crew";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::filesystem::path(home) / ".local" / "share" / "salvage-crew";
+    return std::filesystem::path("data");
+}
+
+std::string RunnerUsage() {
+    return "usage: game [options]\n"
+           "  --data-dir DIR     where the key-value store lives (default: the per-user data directory)\n"
+           "  --assets DIR       the assets folder (default: $ASSETS_DIR or ./assets)\n"
+           "  --frames N         stop after N frames\n"
+           "  --seconds S        stop after S seconds of game time\n"
+           "  --realtime         pace frames to the wall clock\n"
+           "  --screen WxH       the simulated device screen (default 2400x1080)\n"
+           "  --help             this text\n";
+}
+
+std::optional<RunnerOptions> ParseRunnerOptions(const std::vector<std::string>& args, std::string& error) {
+    RunnerOptions options;
+    options.dataDirectory = DefaultDataDirectory();
+    if (const char* assets = std::getenv("ASSETS_DIR"); assets && *assets)
+        options.assetsDirectory = assets;
+    else
+        options.assetsDirectory = "assets";
+
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                error = arg + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string text;
+        if (arg == "--help" || arg == "-h") {
+            options.showHelp = true;
+        } else if (arg == "--data-dir") {
+            if (!value(text)) return std::nullopt;
+            if (text.empty()) {
+                error = "--data-dir needs a directory";
+                return std::nullopt;
+            }
+            options.dataDirectory = text;
+        } else if (arg == "--assets") {
+            if (!value(text)) return std::nullopt;
+            options.assetsDirectory = text;
+        } else if (arg == "--frames") {
+            int64_t frames = 0;
+            if (!value(text)) return std::nullopt;
+            if (!ParseNumber(text, frames) || frames < 0) {
+                error = "--frames needs a whole number of frames, got '" + text + "'";
+                return std::nullopt;
+            }
+            options.frames = frames;
+        } else if (arg == "--seconds") {
+            double seconds = 0;
+            if (!value(text)) return std::nullopt;
+            if (!ParseNumber(text, seconds) || !(seconds >= 0)) {
+                error = "--seconds needs a number of seconds, got '" + text + "'";
+                return std::nullopt;
+            }
+            options.seconds = seconds;
+        } else if (arg == "--realtime") {
+            options.realTime = true;
+        } else if (arg == "--screen") {
+            if (!value(text)) return std::nullopt;
+            if (!ParseResolution(text, options.screenWidth, options.screenHeight)) {
+                error = "--screen needs WIDTHxHEIGHT, got '" + text + "'";
+                return std::nullopt;
+            }
+        } else {
+            error = "unknown argument '" + arg + "'";
+            return std::nullopt;
+        }
+    }
+    return options;
+}
+
+}  // namespace app

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct RunnerOptions {
+    std::filesystem::path dataDirectory;
+    std::filesystem::path assetsDirectory;
+    // Stop after this many frames or game seconds; with neither, run until asked to quit.
+    std::optional<int64_t> frames;
+    std::optional<double> seconds;
+    bool realTime = false;
+    int32_t screenWidth = 2400;
+    int32_t screenHeight = 1080;
+    bool showHelp = false;
+};
+
+// Parses the command line; on a bad argument returns nothing and sets `error`.
+std::optional<RunnerOptions> ParseRunnerOptions(const std::vector<std::string>& args, std::string& error);
+
+std::string RunnerUsage();
+
+// The per-user data directory of the game: $XDG_DATA_HOME/salvage-crew, else
+// ~/.local/share/salvage-crew, else ./data.
+std::filesystem::path DefaultDataDirectory();
+
+}  // namespace app

@@ -1,0 +1,29 @@
+#include <csignal>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "GameRunner.h"
+#include "RunnerOptions.h"
+
+namespace {
+void OnSignal(int) { app::GameRunner::RequestQuit(); }
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string error;
+    auto options = app::ParseRunnerOptions(args, error);
+    if (!options) {
+        std::cerr << "game: " << error << "\n" << app::RunnerUsage();
+        return 2;
+    }
+    if (options->showHelp) {
+        std::cout << app::RunnerUsage();
+        return 0;
+    }
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+    app::GameRunner runner(*options, std::cout);
+    return runner.Run();
+}

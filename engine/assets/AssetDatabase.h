@@ -1,0 +1,114 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/assets/AssetException.h"
+#include "engine/assets/DataAsset.h"
+#include "engine/assets/FieldContext.h"
+#include "engine/assets/Json.h"
+#include "engine/assets/SceneLoading.h"
+#include "engine/assets/Template.h"
+#include "engine/core/Application.h"
+
+namespace engine {
+
+class Scene;
+class TypeRegistry;
+
+namespace assets {
+struct ParsedScene;
+struct SceneLoadQueue;
+}  // namespace assets
+
+// The asset files of one application, by address: a path relative to the root without
+// ".json" ("data/GameLifetimeData", "templates/CoroutineView", "scenes/Menu"). Data assets and
+// templates are loaded once per address and shared; scenes load asynchronously over a few
+// frames (advanced in FramePhase::AssetOperations) and are shown by a separate activation.
+class AssetDatabase {
+public:
+    explicit AssetDatabase(Application& app);
+    ~AssetDatabase();
+    AssetDatabase(const AssetDatabase&) = delete;
+    AssetDatabase& operator=(const AssetDatabase&) = delete;
+
+    static AssetDatabase& Current();
+
+    // Default: $ASSETS_DIR when set, else ./assets. Changing it forgets everything cached.
+    void SetRoot(std::filesystem::path root);
+    const std::filesystem::path& GetRoot() const { return _root; }
+
+    // Throws AssetException for an empty address, "..", "." or empty segments, absolute paths,
+    // backslashes, NUL, or a ".json" suffix.
+    static void CheckAddress(std::string_view address);
+    // Whether a file exists at the (well-formed) address.
+    bool Exists(std::string_view address) const;
+
+    template <class T>
+    std::shared_ptr<T> LoadDataAsset(const std::string& address) {
+        std::shared_ptr<DataAsset> loaded = LoadDataAssetUntyped(address);
+        auto typed = std::dynamic_pointer_cast<T>(loaded);
+        if (!typed)
+            throw AssetException(address + ".json: the data asset is a " +
+                                 assets::DemangledTypeName(typeid(*loaded)) + ", not a " +
+                                 assets::TypeNameOf<T>());
+        return typed;
+    }
+    std::shared_ptr<DataAsset> LoadDataAssetUntyped(const std::string& address);
+    std::shared_ptr<const Template> LoadTemplate(const std::string& address);
+    // Forgets cached data assets and templates (instances already handed out stay valid).
+    void ClearCache();
+
+    // Starts loading a scene; it never throws: problems show as Status() Failed with Error().
+    // Loads with a higher priority advance first within a frame.
+    SceneLoadHandle LoadSceneAsync(const std::string& address, bool activateOnLoad = false,
+                                   int priority = 100);
+    void Release(SceneLoadHandle& handle) { handle.Release(); }
+    // Loads, replaces the loaded scenes and activates at once; throws AssetException and
+    // leaves the current scenes as they are when the file has problems.
+    Scene& LoadSceneNow(const std::string& address);
+    void SetSimulatedLoadFrames(int frames) { _loadFrames = frames < 1 ? 1 : frames; }
+    void SetSimulatedActivationFrames(int frames) { _activationFrames = frames < 1 ? 1 : frames; }
+    int GetSimulatedLoadFrames() const { return _loadFrames; }
+    int GetSimulatedActivationFrames() const { return _activationFrames; }
+
+    // Problems of one file (empty when it is fine): it parses, every type is registered, every
+    // field known and readable, every reference resolves. Folders other than data/, templates/
+    // and scenes/ hold formats other modules read; for those only the JSON is checked.
+    std::vector<std::string> Validate(const std::string& address);
+    // Validate for every .json file under the root, in path order.
+    std::vector<std::string> ValidateAll();
+
+    // Used by the scene load operations.
+    std::shared_ptr<const assets::ParsedScene> ParseScene(const std::string& address);
+    Scene& ActivateScene(const assets::ParsedScene& scene);
+
+private:
+    enum class Kind { DataAsset, Template, Scene, Other };
+    static Kind KindOf(std::string_view address);
+    Json ReadFile(const std::string& address) const;
+    assets::ReadContext MakeContext(const std::string& address, std::vector<std::string>& errors);
+    void AdvanceSceneLoads();
+    void ForgetSince(size_t mark);
+
+    Application& _app;
+    std::filesystem::path _root;
+    std::unordered_map<std::string, std::shared_ptr<DataAsset>> _dataAssets;
+    std::unordered_map<std::string, std::shared_ptr<const Template>> _templates;
+    // Loads in progress: a data asset met again is a cycle (refused); a template met again
+    // is handed out as it is (a spawner may spawn its own template).
+    std::unordered_map<std::string, std::shared_ptr<DataAsset>> _loadingDataAssets;
+    std::unordered_map<std::string, std::shared_ptr<const Template>> _loadingTemplates;
+    // Cache insertions in order, so that a failed load can drop what was cached on its behalf.
+    std::vector<std::pair<Kind, std::string>> _cacheLog;
+    std::shared_ptr<assets::SceneLoadQueue> _queue;
+    int _loadFrames = 3;
+    int _activationFrames = 2;
+    uint64_t _nextSequence = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,316 @@
+#include "engine/assets/ObjectTree.h"
+
+#include <exception>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "engine/assets/FieldReader.h"
+#include "engine/assets/TypeRegistry.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/Transform.h"
+
+namespace engine::assets {
+
+namespace {
+
+// Objects plus components one file may hold.
+constexpr size_t MaxNodes = 100000;
+
+struct ComponentNode {
+    const ComponentType* type = nullptr;
+    bool hasId = false;
+    int64_t id = 0;
+    bool enabled = true;
+    const Json* fields = nullptr;
+    std::shared_ptr<Component> instance;
+};
+
+struct ObjectNode {
+    std::string name;
+    std::string path;
+    bool hasId = false;
+    int64_t id = 0;
+    bool active = true;
+    int32_t layer = 0;
+    std::string tag = "Untagged";
+    Vector3 position{0.0f, 0.0f, 0.0f};
+    Quaternion rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    Vector3 scale{1.0f, 1.0f, 1.0f};
+    std::vector<ComponentNode> components;
+    std::vector<std::unique_ptr<ObjectNode>> children;
+    std::shared_ptr<Transform> detachedTransform;
+    GameObject* live = nullptr;
+};
+
+class TreeReader {
+public:
+    explicit TreeReader(ReadContext& ctx) : _ctx(ctx) {}
+
+    std::unique_ptr<ObjectNode> Parse(const Json& json, const std::string& parentPath, int depth) {
+        auto node = std::make_unique<ObjectNode>();
+        if (!json.is_object()) {
+            Problem("object under '" + parentPath + "'",
+                    std::string("expected an object, got ") + JsonTypeName(json));
+            return nullptr;
+        }
+        if (++_nodes > MaxNodes) {
+            if (_nodes == MaxNodes + 1)
+                Problem("file", "more than " + std::to_string(MaxNodes) + " objects and components");
+            return nullptr;
+        }
+        const auto name = json.find("name");
+        if (name == json.end() || !name->is_string()) {
+            Problem("object under '" + (parentPath.empty() ? std::string("/") : parentPath) + "'",
+                    "every object needs a \"name\" string");
+            return nullptr;
+        }
+        node->name = name->get<std::string>();
+        node->path = parentPath.empty() ? node->name : parentPath + "/" + node->name;
+        _ctx.owner = "object '" + node->path + "'";
+        if (depth > MaxNestingDepth) {
+            Problem(_ctx.owner, "objects nested deeper than " + std::to_string(MaxNestingDepth) + " levels");
+            return nullptr;
+        }
+
+        for (auto it = json.begin(); it != json.end(); ++it) {
+            const std::string& key = it.key();
+            const Json& value = it.value();
+            if (key == "name") continue;
+            if (key == "id") {
+                ReadId(value, node->hasId, node->id, "object '" + node->path + "'");
+            } else if (key == "active") {
+                Read(value, node->active, _ctx, key);
+            } else if (key == "layer") {
+                int32_t layer = 0;
+                if (ReadInteger(value, layer, _ctx, key)) {
+                    if (layer < 0 || layer > 31)
+                        _ctx.FieldError(key, "layer " + std::to_string(layer) + " is not in 0..31");
+                    else
+                        node->layer = layer;
+                }
+            } else if (key == "tag") {
+                Read(value, node->tag, _ctx, key);
+            } else if (key == "position") {
+                Read(value, node->position, _ctx, key);
+            } else if (key == "rotation") {
+                Read(value, node->rotation, _ctx, key);
+            } else if (key == "scale") {
+                Read(value, node->scale, _ctx, key);
+            } else if (key == "components" || key == "children") {
+                if (!value.is_array()) {
+                    _ctx.FieldError(key, std::string("expected an array, got ") + JsonTypeName(value));
+                } else if (value.size() > MaxArrayLength) {
+                    _ctx.FieldError(key,
+                                    "array of " + std::to_string(value.size()) + " elements is too long");
+                }
+            } else {
+                _ctx.FieldError(key, "unknown key");
+            }
+        }
+
+        if (auto components = json.find("components");
+            components != json.end() && components->is_array() && components->size() <= MaxArrayLength) {
+            for (const Json& c : *components) {
+                _ctx.owner = "object '" + node->path + "'";
+                ParseComponent(c, *node);
+            }
+        }
+        if (auto children = json.find("children");
+            children != json.end() && children->is_array() && children->size() <= MaxArrayLength) {
+            for (const Json& c : *children)
+                if (auto child = Parse(c, node->path, depth + 1)) node->children.push_back(std::move(child));
+        }
+        return node;
+    }
+
+    // The file's ids: each names one object or component.
+    std::unordered_map<int64_t, std::string> seenIds;
+
+private:
+    void Problem(const std::string& where, const std::string& message) {
+        _ctx.errors->push_back(_ctx.file + ": " + where + ": " + message);
+    }
+
+    void ReadId(const Json& value, bool& hasId, int64_t& id, const std::string& description) {
+        int64_t read = 0;
+        if (!ReadInteger(value, read, _ctx, "id")) return;
+        auto [it, added] = seenIds.emplace(read, description);
+        if (!added) {
+            _ctx.FieldError("id", "id " + std::to_string(read) + " is already used by " + it->second);
+            return;
+        }
+        hasId = true;
+        id = read;
+    }
+
+    void ParseComponent(const Json& json, ObjectNode& owner) {
+        if (!json.is_object()) {
+            Problem(_ctx.owner, std::string("a component must be an object, got ") + JsonTypeName(json));
+            return;
+        }
+        if (++_nodes > MaxNodes) return;
+        const auto type = json.find("type");
+        if (type == json.end() || !type->is_string()) {
+            Problem(_ctx.owner, "every component needs a \"type\" string");
+            return;
+        }
+        const std::string typeName = type->get<std::string>();
+        ComponentNode node;
+        node.type = _ctx.registry->FindComponent(typeName);
+        if (!node.type) {
+            Problem(_ctx.owner, "unknown component type '" + typeName + "' (not registered)");
+            return;
+        }
+        _ctx.owner = "object '" + owner.path + "' component " + typeName;
+        for (auto it = json.begin(); it != json.end(); ++it) {
+            const std::string& key = it.key();
+            if (key == "type") continue;
+            if (key == "id") {
+                ReadId(it.value(), node.hasId, node.id, typeName + " on '" + owner.path + "'");
+            } else if (key == "enabled") {
+                Read(it.value(), node.enabled, _ctx, key);
+            } else if (key == "fields") {
+                if (it.value().is_object())
+                    node.fields = &it.value();
+                else
+                    _ctx.FieldError(key, std::string("expected an object, got ") + JsonTypeName(it.value()));
+            } else {
+                _ctx.FieldError(key, "unknown key");
+            }
+        }
+        owner.components.push_back(std::move(node));
+    }
+
+    ReadContext& _ctx;
+    size_t _nodes = 0;
+};
+
+template <class F>
+void ForEachNode(ObjectNode& node, F&& f) {
+    f(node);
+    for (auto& child : node.children) ForEachNode(*child, f);
+}
+
+void CreateDetached(ObjectNode& node, ReadContext& ctx) {
+    node.detachedTransform = std::make_shared<Transform>();
+    for (auto& c : node.components) {
+        try {
+            c.instance = c.type->create();
+        } catch (const std::exception& e) {
+            ctx.errors->push_back(ctx.file + ": object '" + node.path + "': creating " + c.type->name +
+                                  " failed: " + e.what());
+        }
+    }
+    for (auto& child : node.children) CreateDetached(*child, ctx);
+}
+
+void CreateLive(ObjectNode& node, SceneManager& scenes, Transform* parent, Scene* scene, ReadContext& ctx) {
+    GameObject& go = scenes.CreateGameObject(node.name, parent, parent ? nullptr : scene);
+    node.live = &go;
+    go.SetLayer(node.layer);
+    go.SetTag(node.tag);
+    Transform& t = go.GetTransform();
+    t.SetLocalPosition(node.position);
+    t.SetLocalRotation(node.rotation);
+    t.SetLocalScale(node.scale);
+    if (!node.active) go.SetActive(false);
+    for (auto& c : node.components) {
+        try {
+            c.instance = c.type->create();
+        } catch (const std::exception& e) {
+            ctx.errors->push_back(ctx.file + ": object '" + node.path + "': creating " + c.type->name +
+                                  " failed: " + e.what());
+            continue;
+        }
+        // Before attaching, so that a disabled component never sees OnEnable.
+        c.instance->SetEnabled(c.enabled);
+        go.AddComponent(c.instance);
+    }
+    for (auto& child : node.children) CreateLive(*child, scenes, &go.GetTransform(), scene, ctx);
+}
+
+void AddTargets(ObjectNode& node, RefTable& table) {
+    if (node.hasId) {
+        RefTarget target;
+        target.isObject = true;
+        target.object = node.live;
+        target.components.push_back(node.live ? &node.live->GetTransform() : node.detachedTransform.get());
+        for (auto& c : node.components)
+            if (c.instance) target.components.push_back(c.instance.get());
+        target.description = "object '" + node.path + "'";
+        table[node.id] = std::move(target);
+    }
+    for (auto& c : node.components) {
+        if (!c.hasId || !c.instance) continue;
+        RefTarget target;
+        target.component = c.instance.get();
+        target.description = c.type->name + " on '" + node.path + "'";
+        table[c.id] = std::move(target);
+    }
+}
+
+void ReadComponentFields(ObjectNode& node, ReadContext& ctx) {
+    for (auto& c : node.components) {
+        if (!c.instance || !c.fields) continue;
+        ctx.owner = "object '" + node.path + "' component " + c.type->name;
+        ctx.depth = 0;
+        try {
+            c.type->read(*c.instance, *c.fields, ctx);
+        } catch (const std::exception& e) {
+            ctx.errors->push_back(ctx.file + ": " + ctx.owner + ": reading fields failed: " + e.what());
+        }
+    }
+}
+
+}  // namespace
+
+std::vector<GameObject*> BuildObjectTrees(const std::vector<const Json*>& objects, ReadContext& ctx,
+                                          const BuildTarget& target, bool checkOnly) {
+    const size_t errorsBefore = ctx.errors->size();
+    TreeReader reader(ctx);
+    std::vector<std::unique_ptr<ObjectNode>> roots;
+    for (const Json* json : objects)
+        if (auto root = reader.Parse(*json, "", 0)) roots.push_back(std::move(root));
+    if (ctx.errors->size() != errorsBefore) return {};
+    if (target.seed)
+        for (const auto& [id, _] : *target.seed)
+            if (reader.seenIds.count(id)) {
+                ctx.errors->push_back(ctx.file + ": id " + std::to_string(id) +
+                                      " collides with an outside reference");
+                return {};
+            }
+
+    RefTable table;
+    if (target.seed) table = *target.seed;
+
+    if (checkOnly) {
+        for (auto& root : roots) CreateDetached(*root, ctx);
+        for (auto& root : roots) ForEachNode(*root, [&](ObjectNode& n) { AddTargets(n, table); });
+        ctx.refs = &table;
+        for (auto& root : roots) ForEachNode(*root, [&](ObjectNode& n) { ReadComponentFields(n, ctx); });
+        ctx.refs = nullptr;
+        return {};
+    }
+
+    SceneManager& scenes = SceneManager::Current();
+    std::vector<GameObject*> built;
+    SceneManager::Batch batch(scenes);
+    for (auto& root : roots) {
+        CreateLive(*root, scenes, target.parent, target.scene, ctx);
+        built.push_back(root->live);
+    }
+    for (auto& root : roots) ForEachNode(*root, [&](ObjectNode& n) { AddTargets(n, table); });
+    ctx.refs = &table;
+    for (auto& root : roots) ForEachNode(*root, [&](ObjectNode& n) { ReadComponentFields(n, ctx); });
+    ctx.refs = nullptr;
+    if (ctx.errors->size() != errorsBefore) {
+        // Never awoken, so nothing of them runs.
+        for (GameObject* go : built) scenes.DestroyImmediate(*go);
+        return {};
+    }
+    return built;
+}
+
+}  // namespace engine::assets

@@ -1,0 +1,115 @@
+#include "engine/di/EntryPointDispatcher.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+
+namespace engine::di {
+
+const char* ToString(EntryPhase phase) {
+    switch (phase) {
+        case EntryPhase::Initialize:
+            return "Initialize";
+        case EntryPhase::PostInitialize:
+            return "PostInitialize";
+        case EntryPhase::Start:
+            return "Start";
+        case EntryPhase::PostStart:
+            return "PostStart";
+        case EntryPhase::FixedTick:
+            return "FixedTick";
+        case EntryPhase::PostFixedTick:
+            return "PostFixedTick";
+        case EntryPhase::Tick:
+            return "Tick";
+        case EntryPhase::PostTick:
+            return "PostTick";
+        case EntryPhase::LateTick:
+            return "LateTick";
+        case EntryPhase::PostLateTick:
+            return "PostLateTick";
+        case EntryPhase::Count:
+            break;
+    }
+    return "?";
+}
+
+void EntryPointSet::Add(EntryPhase phase, std::string typeName, std::function<void()> call) {
+    _calls[static_cast<size_t>(phase)].push_back({std::move(typeName), std::move(call)});
+}
+
+bool EntryPointSet::NeedsDispatch() const {
+    for (size_t phase = static_cast<size_t>(EntryPhase::Start); phase < _calls.size(); ++phase)
+        if (!_calls[phase].empty()) return true;
+    return false;
+}
+
+void EntryPointSet::Run(EntryPhase phase) {
+    auto& calls = _calls[static_cast<size_t>(phase)];
+    // Indexed and re-checked: a call may dispose the container, which clears the lists.
+    for (size_t i = 0; _active && i < calls.size(); ++i) {
+        // A copy, so that clearing the list during the call does not destroy the running function.
+        const Call call = calls[i];
+        try {
+            call.fn();
+        } catch (const std::exception& e) {
+            Log::Error("[di] " + call.typeName + "." + ToString(phase) + " failed: " + e.what());
+        } catch (...) {
+            Log::Error("[di] " + call.typeName + "." + ToString(phase) + " failed with an unknown error");
+        }
+    }
+}
+
+void EntryPointSet::Deactivate() {
+    _active = false;
+    for (auto& calls : _calls) calls.clear();
+}
+
+EntryPointDispatcher::EntryPointDispatcher(Application& app) {
+    app.AddPhaseHook(FramePhase::EntryPointStart, [this] { RunStart(); });
+    app.AddPhaseHook(FramePhase::FixedTick, [this] { Run(EntryPhase::FixedTick); });
+    app.AddPhaseHook(FramePhase::PostFixedTick, [this] { Run(EntryPhase::PostFixedTick); });
+    app.AddPhaseHook(FramePhase::Tick, [this] { Run(EntryPhase::Tick); });
+    app.AddPhaseHook(FramePhase::PostTick, [this] { Run(EntryPhase::PostTick); });
+    app.AddPhaseHook(FramePhase::LateTick, [this] { Run(EntryPhase::LateTick); });
+    app.AddPhaseHook(FramePhase::PostLateTick, [this] { Run(EntryPhase::PostLateTick); });
+}
+
+void EntryPointDispatcher::Add(std::shared_ptr<EntryPointSet> set) {
+    if (set && set->IsActive()) _sets.push_back(std::move(set));
+}
+
+size_t EntryPointDispatcher::ActiveCount() const {
+    return static_cast<size_t>(
+        std::count_if(_sets.begin(), _sets.end(), [](const auto& s) { return s->IsActive(); }));
+}
+
+void EntryPointDispatcher::RunStart() {
+    // Containers built during this phase start in the next frame.
+    std::vector<std::shared_ptr<EntryPointSet>> starting;
+    for (const auto& set : _sets)
+        if (set->IsActive() && !set->IsStarted()) starting.push_back(set);
+    for (const auto& set : starting) set->MarkStarted();
+    for (const auto& set : starting)
+        if (set->IsActive()) set->Run(EntryPhase::Start);
+    for (const auto& set : starting)
+        if (set->IsActive()) set->Run(EntryPhase::PostStart);
+    Prune();
+}
+
+void EntryPointDispatcher::Run(EntryPhase phase) {
+    // A snapshot: a tick may build or dispose containers.
+    const std::vector<std::shared_ptr<EntryPointSet>> sets = _sets;
+    for (const auto& set : sets)
+        if (set->IsActive() && set->IsStarted() && set->Has(phase)) set->Run(phase);
+    Prune();
+}
+
+void EntryPointDispatcher::Prune() {
+    _sets.erase(std::remove_if(_sets.begin(), _sets.end(), [](const auto& s) { return !s->IsActive(); }),
+                _sets.end());
+}
+
+}  // namespace engine::di

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <memory>
+
+#include "engine/assets/SceneLoading.h"
+#include "engine/di/Lifetime.h"
+#include "engine/di/LifetimeScope.h"
+#include "engine/routines/Routine.h"
+#include "engine/scene/Ref.h"
+#include "game/core/scenes/SceneLoaderLifetimeScope.h"
+#include "game/core/scenes/SceneServiceData.h"
+#include "game/core/services/CoroutinesService.h"
+
+namespace game {
+
+// Changes scenes behind the loading screen. Each load is a routine on the shared routine
+// service, so it survives the scene that asked for it. Callers set the external scope (the
+// parent of the loading screen's scope) right before each load; the load consumes it.
+class SceneService : public std::enable_shared_from_this<SceneService> {
+public:
+    using Inject = engine::di::Inject<CoroutinesService, SceneServiceData>;
+
+    static constexpr float LoadingStep = 0.8f;
+    static constexpr float ActivationStep = 0.2f;
+
+    SceneService(std::shared_ptr<CoroutinesService> coroutinesService,
+                 std::shared_ptr<SceneServiceData> data);
+
+    void SetLifeTimeScope(engine::di::LifetimeScope* scope);
+    // The scope that parents a loading screen when no caller set one.
+    void SetFallbackScope(engine::di::LifetimeScope* scope);
+
+    void LoadMenu();
+    void LoadGame();
+    void LoadScene(const engine::SceneRef& reference, engine::Ref<engine::di::LifetimeScope> scope);
+
+    void UnloadPreviousScene(engine::SceneLoadHandle handle);
+    void UnloadPreviousScene();
+
+    // The handle of the last scene this service loaded (for tests and the multiplayer scope).
+    const engine::SceneLoadHandle& PreviousSceneOperation() const { return _prevSceneOperation; }
+    engine::di::LifetimeScope* ExternalScope() const { return _externalScope.Get(); }
+    SceneLoaderLifetimeScope* CurrentScope() const { return _currentScope.Get(); }
+
+private:
+    static engine::Routine LoadSceneAsync(std::weak_ptr<SceneService> self, engine::SceneRef reference,
+                                          engine::Ref<engine::di::LifetimeScope> scope);
+    void CreateScope(engine::di::LifetimeScope& scope);
+    void DisposeScope(const engine::Ref<engine::di::LifetimeScope>& usedScope);
+
+    std::shared_ptr<CoroutinesService> _coroutinesService;
+    std::shared_ptr<SceneServiceData> _data;
+    engine::Ref<engine::di::LifetimeScope> _externalScope;
+    engine::Ref<engine::di::LifetimeScope> _fallbackScope;
+    engine::Ref<SceneLoaderLifetimeScope> _currentScope;
+    engine::SceneLoadHandle _prevSceneOperation;
+};
+
+}  // namespace game

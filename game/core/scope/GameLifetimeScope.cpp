@@ -1,0 +1,75 @@
+#include "game/core/scope/GameLifetimeScope.h"
+
+#include "engine/core/Exceptions.h"
+#include "engine/di/ContainerBuilder.h"
+#include "engine/di/IObjectResolver.h"
+#include "game/core/scenes/SceneService.h"
+#include "game/core/services/CoroutinesService.h"
+#include "game/core/services/DisplayService.h"
+#include "game/core/services/PoolService.h"
+#include "game/core/services/TimeScaleService.h"
+
+namespace game {
+
+using engine::di::Lifetime;
+
+void GameLifetimeScope::Configure(engine::di::ContainerBuilder& builder) {
+    if (!data.asset) throw engine::InvalidOperationException("GameLifetimeScope has no GameLifetimeData");
+    builder.RegisterBuildCallback(&GameLifetimeScope::PrepareSystems);
+    RegisterPersistentSystems(builder);
+    RegisterSceneService(builder);
+    RegisterDisplayService(builder);
+    RegisterCoroutinesService(builder);
+    RegisterPoolService(builder);
+    RegisterTimeScaleService(builder);
+}
+
+void GameLifetimeScope::RegisterPersistentSystems(engine::di::ContainerBuilder& builder) {
+    builder.RegisterComponentInNewPrefab<engine::ui::EventSystem>(data->eventSystem, Lifetime::Singleton)
+        .DontDestroyOnLoad();
+}
+
+void GameLifetimeScope::RegisterSceneService(engine::di::ContainerBuilder& builder) {
+    builder.RegisterInstance<SceneServiceData>(data->sceneServiceData.asset);
+    // The root scope parents a loading screen whose caller set no scope of its own.
+    engine::Ref<engine::di::LifetimeScope> root(this);
+    builder.RegisterFactory<SceneService>(
+        [root](engine::di::IObjectResolver& resolver) {
+            auto service = std::make_shared<SceneService>(resolver.Resolve<CoroutinesService>(),
+                                                          resolver.Resolve<SceneServiceData>());
+            service->SetFallbackScope(root.Get());
+            return service;
+        },
+        Lifetime::Singleton);
+}
+
+void GameLifetimeScope::RegisterDisplayService(engine::di::ContainerBuilder& builder) {
+    builder.RegisterInstance<DisplayServiceData>(data->displayServiceData.asset);
+    builder.Register<DisplayService>(Lifetime::Singleton);
+}
+
+void GameLifetimeScope::RegisterCoroutinesService(engine::di::ContainerBuilder& builder) {
+    builder.RegisterComponentInNewPrefab<CoroutineView>(data->coroutineView, Lifetime::Singleton)
+        .DontDestroyOnLoad();
+    builder.Register<CoroutinesService>(Lifetime::Singleton);
+}
+
+void GameLifetimeScope::RegisterPoolService(engine::di::ContainerBuilder& builder) {
+    builder.RegisterComponentInNewPrefab<engine::pool::PoolSystem>(data->poolSystem, Lifetime::Singleton)
+        .DontDestroyOnLoad();
+    builder.Register<PoolService>(Lifetime::Singleton);
+}
+
+void GameLifetimeScope::RegisterTimeScaleService(engine::di::ContainerBuilder& builder) {
+    builder.Register<TimeScaleService>(Lifetime::Singleton);
+}
+
+void GameLifetimeScope::PrepareSystems(engine::di::IObjectResolver& resolver) {
+    // Instantiates the persistent templates; the routine runner's comes with the scene
+    // service, on its first resolution.
+    resolver.Resolve<engine::ui::EventSystem>();
+    resolver.Resolve<engine::pool::PoolSystem>();
+    resolver.Resolve<DisplayService>()->InitializeResolution();
+}
+
+}  // namespace game

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "engine/assets/AssetRef.h"
+#include "engine/core/Fields.h"
+#include "engine/di/LifetimeScope.h"
+#include "game/core/scope/GameLifetimeData.h"
+
+namespace game {
+
+// The root scope: lives for the whole run, owns the objects kept across scene loads and
+// every application-wide service. Every scene scope is its child.
+class GameLifetimeScope : public engine::di::LifetimeScope {
+public:
+    engine::AssetRef<GameLifetimeData> data;
+
+    // The build callback: forces the creation of the persistent objects, then initialises
+    // the services that must be ready before the first scene starts.
+    static void PrepareSystems(engine::di::IObjectResolver& resolver);
+
+    ENGINE_FIELDS_DERIVED(GameLifetimeScope, engine::di::LifetimeScope, data)
+
+protected:
+    void Configure(engine::di::ContainerBuilder& builder) override;
+
+private:
+    void RegisterPersistentSystems(engine::di::ContainerBuilder& builder);
+    void RegisterSceneService(engine::di::ContainerBuilder& builder);
+    void RegisterDisplayService(engine::di::ContainerBuilder& builder);
+    void RegisterCoroutinesService(engine::di::ContainerBuilder& builder);
+    void RegisterPoolService(engine::di::ContainerBuilder& builder);
+    void RegisterTimeScaleService(engine::di::ContainerBuilder& builder);
+};
+
+}  // namespace game

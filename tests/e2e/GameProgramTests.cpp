@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct RunResult {
+    int exitCode = -1;
+    std::string output;
+};
+
+RunResult RunGame(const std::string& args) {
+    const std::string command = std::string(GAME_BINARY) + " " + args + " 2>&1";
+    RunResult result;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return result;
+    std::array<char, 4096> buffer{};
+    size_t n = 0;
+    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) result.output.append(buffer.data(), n);
+    const int status = pclose(pipe);
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+std::filesystem::path TempDataDir(const std::string& name) {
+    auto dir = std::filesystem::temp_directory_path() /
+               ("salvage-crew-e2e-" + name + "-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    return dir;
+}
+
+std::vector<float> LoadingValues(const std::string& output) {
+    std::vector<float> values;
+    const std::regex line(R"(loading ([0-9.]+))");
+    for (auto it = std::sregex_iterator(output.begin(), output.end(), line); it != std::sregex_iterator();
+         ++it)
+        values.push_back(std::stof((*it)[1].str()));
+    return values;
+}
+
+TEST(GameProgram, StartsFromTheBootstrapAndEndsWithTheMenuActive) {
+    const auto dataDir = TempDataDir("menu");
+    const RunResult run = RunGame("--frames 60 --data-dir " + dataDir.string());
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+
+    const std::vector<float> bar = LoadingValues(run.output);
+    ASSERT_GE(bar.size(), 3u) << run.output;
+    EXPECT_EQ(bar.front(), 0.0f);
+    for (size_t i = 1; i < bar.size(); ++i) EXPECT_GE(bar[i], bar[i - 1]) << run.output;
+    bool loadingPhase = false, activationPhase = false;
+    for (float v : bar) {
+        loadingPhase |= v > 0.0f && v < 0.8f;
+        activationPhase |= v > 0.8f && v <= 1.0f;
+    }
+    EXPECT_TRUE(loadingPhase) << run.output;
+    EXPECT_TRUE(activationPhase) << run.output;
+
+    EXPECT_NE(run.output.find("active scene: Bootstrap"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("active scene: Menu"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("summary: 60 frames"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("active scene Menu"), std::string::npos) << run.output;
+    EXPECT_TRUE(std::filesystem::is_directory(dataDir));
+    EXPECT_EQ(run.output.find("[error]"), std::string::npos) << run.output;
+    std::filesystem::remove_all(dataDir);
+}
+
+struct BadArguments {
+    const char* args;
+    const char* message;
+};
+
+TEST(GameProgram, RejectsBadArgumentsWithUsage) {
+    const std::vector<BadArguments> cases = {
+        {"--frames", "--frames needs a value"},       {"--frames ten", "--frames needs a whole number"},
+        {"--seconds -1", "--seconds needs a number"}, {"--screen 100", "--screen needs WIDTHxHEIGHT"},
+        {"--bogus", "unknown argument '--bogus'"},
+    };
+    for (const auto& c : cases) {
+        const RunResult run = RunGame(c.args);
+        EXPECT_EQ(run.exitCode, 2) << c.args;
+        EXPECT_NE(run.output.find(c.message), std::string::npos) << c.args << "\n" << run.output;
+        EXPECT_NE(run.output.find("usage:"), std::string::npos) << c.args;
+    }
+}
+
+TEST(GameProgram, AMissingAssetsFolderFailsStartUpClearly) {
+    const auto dataDir = TempDataDir("noassets");
+    const RunResult run = RunGame("--frames 5 --assets /nonexistent/assets --data-dir " + dataDir.string());
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_NE(run.output.find("start-up failed"), std::string::npos) << run.output;
+    std::filesystem::remove_all(dataDir);
+}
+
+}  // namespace

@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "AssetTestTypes.h"
+
+namespace assettest {
+namespace {
+
+class Database : public ::testing::Test, protected AssetsFixture {};
+
+TEST_F(Database, AddressesThatCouldLeaveTheRootOrAreMalformedAreRejected) {
+    files.Write("data/Fine", R"({"type": "OtherData"})");
+    const std::vector<std::string> bad = {
+        "",
+        "../data/Fine",
+        "data/../data/Fine",
+        "/etc/passwd",
+        "C:/data/Fine",
+        "data\\Fine",
+        "data/Fine.json",
+        "data//Fine",
+        "./data/Fine",
+        "data/Fine/",
+        std::string("data/Fi\0ne", 10),
+    };
+    for (const auto& address : bad) {
+        EXPECT_NE(AssetError([&] { db.LoadDataAsset<OtherData>(address); }).find("bad asset address"),
+                  std::string::npos)
+            << address;
+        EXPECT_FALSE(db.Exists(address)) << address;
+    }
+    EXPECT_TRUE(db.Exists("data/Fine"));
+    EXPECT_NE(db.LoadDataAsset<OtherData>("data/Fine"), nullptr);
+}
+
+TEST_F(Database, ValidateAllReportsOnlyTheBrokenFileOfAFolder) {
+    db.SetRoot(ASSET_FIXTURES_DIR "/validate");
+    const std::vector<std::string> problems = db.ValidateAll();
+    ASSERT_EQ(problems.size(), 3u) << testing::PrintToString(problems);
+    for (const auto& problem : problems) EXPECT_EQ(problem.rfind("data/Broken.json: ", 0), 0u) << problem;
+    for (const char* fragment :
+         {"field 'cuont': unknown field", "field 'other': cannot load data asset 'data/Gone'",
+          "field 'scene': no scene at address 'scenes/Gone'"}) {
+        size_t matches = 0;
+        for (const auto& problem : problems) matches += problem.find(fragment) != std::string::npos;
+        EXPECT_EQ(matches, 1u) << fragment;
+    }
+    EXPECT_TRUE(db.Validate("scenes/Level").empty());
+    EXPECT_FALSE(db.Validate("scenes/Gone").empty());
+}
+
+TEST(DatabaseRoot, DefaultsToTheEnvironmentsAssetFolder) {
+    const char* saved = std::getenv("ASSETS_DIR");
+    const std::string restore = saved ? saved : "";
+    ::setenv("ASSETS_DIR", "/some/where", 1);
+    {
+        harness::TestApp t;
+        EXPECT_EQ(engine::AssetDatabase::Current().GetRoot(), "/some/where");
+    }
+    ::unsetenv("ASSETS_DIR");
+    {
+        harness::TestApp t;
+        EXPECT_EQ(engine::AssetDatabase::Current().GetRoot(), "assets");
+    }
+    if (saved) ::setenv("ASSETS_DIR", restore.c_str(), 1);
+}
+
+}  // namespace
+}  // namespace assettest

@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include "engine/assets/AssetDatabase.h"
+#include "engine/pool/PoolSystem.h"
+#include "engine/render/Screen.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/ui/EventSystem.h"
+#include "game/core/scenes/SceneLoaderView.h"
+#include "game/core/scenes/SceneService.h"
+#include "game/core/scope/BootstrapperLifetimeScope.h"
+#include "game/core/services/CoroutineView.h"
+#include "game/core/services/DisplayService.h"
+#include "game/core/services/PoolService.h"
+#include "game/core/services/TimeScaleService.h"
+#include "harness/GameHarness.h"
+
+namespace {
+
+TEST(RootScope, BuildCallbackMakesThePersistentObjectsAndSetsTheResolution) {
+    harness::GameHarness h;
+    h.StartRoot();
+    ASSERT_TRUE(h.root->IsBuilt());
+    auto& persistent = engine::SceneManager::Current().GetPersistentScene();
+    auto* eventSystem = engine::FindObjectInScene<engine::ui::EventSystem>(persistent);
+    auto* pool = engine::FindObjectInScene<engine::pool::PoolSystem>(persistent);
+    ASSERT_NE(eventSystem, nullptr);
+    ASSERT_NE(pool, nullptr);
+    EXPECT_EQ(&engine::pool::PoolSystem::Global(), pool);
+    EXPECT_EQ(engine::render::Screen::Width(), 2160);
+    EXPECT_EQ(engine::render::Screen::Height(), 972);
+    EXPECT_TRUE(h.Resolve<game::DisplayService>()->IsInitialized());
+    // Services nobody asked for yet are made on their first resolution, once.
+    EXPECT_EQ(h.Resolve<game::TimeScaleService>(), h.Resolve<game::TimeScaleService>());
+    EXPECT_EQ(h.log->Count(engine::LogLevel::Error), 0u);
+}
+
+TEST(RootScope, PersistentObjectsSurviveSceneLoads) {
+    harness::GameHarness h;
+    h.StartRoot();
+    h.Resolve<game::SceneService>();
+    engine::AssetDatabase::Current().LoadSceneNow("scenes/Menu");
+    engine::AssetDatabase::Current().LoadSceneNow("scenes/Bootstrap");
+    auto& persistent = engine::SceneManager::Current().GetPersistentScene();
+    EXPECT_NE(engine::FindObjectInScene<game::CoroutineView>(persistent), nullptr);
+    EXPECT_NE(engine::FindObjectInScene<engine::ui::EventSystem>(persistent), nullptr);
+    EXPECT_TRUE(h.root->IsBuilt());
+}
+
+TEST(RootScope, PoolServiceSpawnsReusesAndTellsClonesApart) {
+    harness::GameHarness h;
+    h.StartRoot();
+    engine::AssetDatabase::Current().LoadSceneNow("scenes/Menu");
+    auto pool = h.Resolve<game::PoolService>();
+    engine::TemplateRef<game::CoroutineView> ref;
+    ref.address = "templates/CoroutineView";
+    ref.asset = engine::AssetDatabase::Current().LoadTemplate(ref.address);
+
+    auto& first = pool->Spawn(ref, {1, 2, 3});
+    EXPECT_TRUE(pool->IsClone(first));
+    EXPECT_FALSE(pool->IsClone(*h.root));
+    EXPECT_EQ(first.GetGameObject().GetScene(), engine::SceneManager::Current().GetActiveScene());
+    engine::GameObject* firstObject = &first.GetGameObject();
+
+    pool->Despawn(first, 0.5f);
+    h.app.StepFrames(10);
+    EXPECT_TRUE(firstObject->ActiveSelf());
+    h.app.StepFrames(30);
+    EXPECT_FALSE(firstObject->ActiveSelf());
+
+    auto& again = pool->Spawn(ref, {4, 5, 6});
+    EXPECT_EQ(&again.GetGameObject(), firstObject);
+    EXPECT_TRUE(firstObject->ActiveSelf());
+    EXPECT_NEAR(firstObject->GetTransform().GetPosition().x, 4.0f, 1e-5f);
+}
+
+TEST(Bootstrap, LoadsNothingWhenTheMenuIsAlreadyActive) {
+    harness::GameHarness h;
+    h.StartRoot();
+    auto& menu = engine::SceneManager::Current().CreateScene("Menu");
+    engine::SceneManager::Current().SetActiveScene(menu);
+    auto& go = engine::SceneManager::Current().CreateGameObject("Bootstrap", nullptr, &menu);
+    go.SetActive(false);
+    go.AddComponent<game::BootstrapperLifetimeScope>().parentScope = "GameLifetimeScope";
+    go.SetActive(true);
+    h.app.StepFrames(10);
+    EXPECT_EQ(engine::SceneManager::Current().GetActiveScene(), &menu);
+    EXPECT_EQ(engine::FindObjectOfType<game::SceneLoaderView>(true), nullptr);
+    EXPECT_FALSE(h.Resolve<game::SceneService>()->PreviousSceneOperation().IsValid());
+}
+
+TEST(Assets, EveryAssetOfTheGameLoadsAndEveryReferenceResolves) {
+    harness::GameHarness h;
+    const auto problems = engine::AssetDatabase::Current().ValidateAll();
+    for (const auto& problem : problems) ADD_FAILURE() << problem;
+}
+
+}  // namespace

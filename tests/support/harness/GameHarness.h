@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdlib>
+#include <string>
+
+#include "engine/assets/AssetDatabase.h"
+#include "engine/assets/Instantiate.h"
+#include "engine/assets/TypeRegistry.h"
+#include "engine/render/Screen.h"
+#include "engine/scene/SceneManager.h"
+#include "game/core/CoreTypes.h"
+#include "game/core/scope/GameLifetimeScope.h"
+#include "harness/TestApp.h"
+
+namespace harness {
+
+// The repository's assets folder: the tests run with ASSETS_DIR set by CTest.
+inline std::string AssetsDirectory() {
+    const char* dir = std::getenv("ASSETS_DIR");
+    return dir && *dir ? dir : "assets";
+}
+
+inline void RegisterAllTypes() { game::RegisterCoreTypes(engine::TypeRegistry::Current()); }
+
+// A headless application over the real assets, started like the program starts: the root
+// scope from its template, kept across scene loads.
+struct GameHarness : TestApp {
+    explicit GameHarness(engine::ApplicationSettings settings = {}, int32_t screenWidth = 2400,
+                         int32_t screenHeight = 1080)
+        : TestApp(settings) {
+        engine::render::Screen::SetCurrentResolution(screenWidth, screenHeight);
+        engine::AssetDatabase::Current().SetRoot(AssetsDirectory());
+        RegisterAllTypes();
+    }
+
+    game::GameLifetimeScope& StartRoot() {
+        auto& go = engine::Instantiate(
+            *engine::AssetDatabase::Current().LoadTemplate("templates/GameLifetimeScope"));
+        engine::Object::DontDestroyOnLoad(&go);
+        root = go.GetComponent<game::GameLifetimeScope>();
+        return *root;
+    }
+
+    template <class T>
+    std::shared_ptr<T> Resolve() {
+        return root->GetContainer()->Resolve<T>();
+    }
+
+    std::string ActiveSceneName() const {
+        const engine::Scene* scene = engine::SceneManager::Current().GetActiveScene();
+        return scene && scene->IsValid() ? scene->GetName() : "";
+    }
+
+    game::GameLifetimeScope* root = nullptr;
+};
+
+}  // namespace harness
