@@ -22,6 +22,8 @@ int main(int argc, char** argv) {
         std::cout << app::RunnerUsage();
         return 0;
     }
+    // One readable log: report lines and log lines interleave in the order they happen.
+    std::cout << std::unitbuf;
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
     app::GameRunner runner(*options, std::cout);
