@@ -374,13 +374,31 @@ void AssetDatabase::AdvanceSceneLoads() {
             if (++op->activationStep < op->activationFrames) continue;
             const auto parsed = op->parsed;
             op->parsed.reset();
+            Scene* scene = nullptr;
+            bool failed = false;
             try {
-                op->scene = &ActivateScene(*parsed);
+                scene = &ActivateScene(*parsed);
             } catch (const AssetException& e) {
-                op->scene = _app.Module<SceneManager>().GetActiveScene();
+                scene = _app.Module<SceneManager>().GetActiveScene();
                 Log::Error("Activating scene '" + op->address + "' failed: " + std::string(e.what()));
+            } catch (const std::exception& e) {
+                failed = true;
+                op->error = e.what();
+            } catch (...) {
+                failed = true;
+                op->error = "an exception that is not a std::exception";
             }
-            op->phase = Phase::Activated;
+            if (failed) Log::Error("Activating scene '" + op->address + "' failed: " + op->error);
+            // The activation runs scene code (the replaced scene's OnDestroy) that may release the load.
+            if (op->phase == Phase::Released) continue;
+            // Left Activating, it would be activated again next frame, without its parsed scene.
+            if (failed) {
+                op->status = AsyncOperationStatus::Failed;
+                op->phase = Phase::Failed;
+            } else {
+                op->scene = scene;
+                op->phase = Phase::Activated;
+            }
         }
     }
     auto& active = _queue->active;

@@ -78,6 +78,7 @@ Application::~Application() {
     Application* previous = g_current;
     g_current = this;
     _quitting = true;
+    for (size_t i = 0; i < _earlyShutdownHooks.size(); ++i) _earlyShutdownHooks[i]();
     for (size_t i = 0; i < _shutdownHooks.size(); ++i) _shutdownHooks[i]();
     // Modules go in reverse creation order: later modules are built on earlier ones. A module
     // asked for again during this is made anew and goes in turn.
@@ -109,7 +110,9 @@ void Application::AddPhaseHook(FramePhase phase, std::function<void()> hook) {
     _hooks[static_cast<size_t>(phase)].push_back(std::move(hook));
 }
 
-void Application::AddShutdownHook(std::function<void()> hook) { _shutdownHooks.push_back(std::move(hook)); }
+void Application::AddShutdownHook(std::function<void()> hook, bool early) {
+    (early ? _earlyShutdownHooks : _shutdownHooks).push_back(std::move(hook));
+}
 
 void Application::SetRandom(std::unique_ptr<Random> random) {
     if (random) _random = std::move(random);

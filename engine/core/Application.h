@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -99,8 +100,9 @@ public:
 
     void AddPhaseHook(FramePhase phase, std::function<void()> hook);
     // Runs when the application ends, before any module is destroyed, so that tear-down
-    // work (destroying the scenes' objects) still finds every module alive.
-    void AddShutdownHook(std::function<void()> hook);
+    // work (destroying the scenes' objects) still finds every module alive. Early hooks run
+    // first (ending routines before the objects their frames may touch are gone).
+    void AddShutdownHook(std::function<void()> hook, bool early = false);
 
     // Per-application module state, created on first use with a constructor taking
     // Application&, destroyed in reverse creation order with the application.
@@ -155,8 +157,11 @@ private:
     Clock _clock;
     std::vector<std::shared_ptr<void>> _modules;
     std::vector<std::pair<size_t, std::shared_ptr<void>>> _moduleOrder;
+    std::vector<std::function<void()>> _earlyShutdownHooks;
     std::vector<std::function<void()>> _shutdownHooks;
-    std::vector<std::vector<std::function<void()>>> _hooks;
+    // A deque: a hook may add hooks to the phase that is running it without moving the one
+    // that is executing.
+    std::vector<std::deque<std::function<void()>>> _hooks;
     std::unique_ptr<Random> _random;
     std::shared_ptr<ILogSink> _logSink;
     MainThreadDispatcher _dispatcher;

@@ -24,7 +24,9 @@ struct EventToken {
 // - handlers are identified by (object, member function) or by the token a lambda got;
 // - the same handler may be added twice and one Unsubscribe removes one copy (the last added);
 // - Raise walks the list as it was when the raise began, in subscription order, so handlers
-//   may subscribe, unsubscribe or raise again while it runs.
+//   may subscribe, unsubscribe or raise again while it runs. One exception to the snapshot:
+//   a handler removed while a raise runs is not called later in that raise, because its
+//   object may already be gone (a presenter disposed by an earlier handler).
 // The list is copy-on-write and swapped with compare-and-swap, which makes subscription
 // atomic with respect to raises on other threads.
 template <class... Args>
@@ -72,6 +74,7 @@ public:
         const std::shared_ptr<const List> snapshot = _handlers.load();
         if (!snapshot) return;
         for (const Handler& handler : *snapshot) {
+            if (handler.removed->load(std::memory_order_acquire)) continue;
             if (handler.invoke)
                 handler.invoke(handler, args...);
             else
@@ -86,7 +89,11 @@ public:
 
     bool Empty() const { return Count() == 0; }
 
-    void Clear() { _handlers.store(nullptr); }
+    void Clear() {
+        const auto old = _handlers.exchange(nullptr);
+        if (old)
+            for (const Handler& handler : *old) handler.removed->store(true, std::memory_order_release);
+    }
 
 private:
     // Member-function pointers cannot be ordered or hashed, but their bytes (plus the type)
@@ -115,6 +122,8 @@ private:
         EventToken token;
         void (*invoke)(const Handler&, Args...) = nullptr;
         Callback callback;
+        // Shared by the copies of this handler in every list snapshot.
+        std::shared_ptr<std::atomic<bool>> removed = std::make_shared<std::atomic<bool>>(false);
     };
 
     template <class T, class Method>
@@ -160,7 +169,10 @@ private:
                 next->erase(next->begin() + found);
                 desired = std::move(next);
             }
-            if (_handlers.compare_exchange_weak(current, desired)) return;
+            if (_handlers.compare_exchange_weak(current, desired)) {
+                (*current)[static_cast<size_t>(found)].removed->store(true, std::memory_order_release);
+                return;
+            }
         }
     }
 

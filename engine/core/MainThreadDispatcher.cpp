@@ -1,5 +1,10 @@
 #include "engine/core/MainThreadDispatcher.h"
 
+#include <exception>
+#include <string>
+
+#include "engine/core/Log.h"
+
 namespace engine {
 
 void MainThreadDispatcher::Post(std::function<void()> action) {
@@ -9,13 +14,23 @@ void MainThreadDispatcher::Post(std::function<void()> action) {
 }
 
 void MainThreadDispatcher::Drain() {
+    // A local batch: an action may post more (they wait for the next frame) or even drain
+    // again, and one that throws neither stops the others nor makes them run twice.
+    std::vector<std::function<void()>> running;
     {
         std::lock_guard lock(_mutex);
         if (_queue.empty()) return;
-        _running.swap(_queue);
+        running.swap(_queue);
     }
-    for (auto& action : _running) action();
-    _running.clear();
+    for (auto& action : running) {
+        try {
+            action();
+        } catch (const std::exception& e) {
+            Log::Error(std::string("A queued continuation failed: ") + e.what());
+        } catch (...) {
+            Log::Error("A queued continuation failed with an unknown error");
+        }
+    }
 }
 
 size_t MainThreadDispatcher::Pending() const {

@@ -19,7 +19,6 @@ public:
 private:
     mutable std::mutex _mutex;
     std::vector<std::function<void()>> _queue;
-    std::vector<std::function<void()>> _running;
 };
 
 }  // namespace engine

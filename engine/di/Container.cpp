@@ -22,6 +22,50 @@ void CollectHierarchy(GameObject& object, std::vector<GameObject*>& out) {
 
 }  // namespace
 
+// The objects a container makes often keep their resolver (spawners, factories); owning the
+// container from inside it would make a cycle that a container dropped without Dispose never
+// leaves, so its objects would never be disposed.
+class Container::WeakResolver final : public IObjectResolver {
+public:
+    explicit WeakResolver(std::weak_ptr<Container> container) : _container(std::move(container)) {}
+
+    void Inject(Component& component) override {
+        if (auto container = _container.lock()) return container->Inject(component);
+        throw Gone("inject " + component.GetTypeName());
+    }
+    void InjectGameObject(GameObject& gameObject) override {
+        if (auto container = _container.lock()) return container->InjectGameObject(gameObject);
+        throw Gone("inject " + gameObject.GetName());
+    }
+    std::shared_ptr<Container> CreateScope(const std::function<void(ContainerBuilder&)>& configure) override {
+        if (auto container = _container.lock()) return container->CreateScope(configure);
+        throw Gone("create a child scope");
+    }
+    void Dispose() override {
+        if (auto container = _container.lock()) container->Dispose();
+    }
+    bool IsDisposed() const override {
+        auto container = _container.lock();
+        return !container || container->IsDisposed();
+    }
+
+protected:
+    std::shared_ptr<void> ResolveService(std::type_index type, bool optional) override {
+        if (auto container = _container.lock()) return container->ResolveService(type, optional);
+        throw Gone("resolve " + ReadableTypeName(type));
+    }
+    std::vector<std::shared_ptr<void>> ResolveAllServices(std::type_index type) override {
+        if (auto container = _container.lock()) return container->ResolveAllServices(type);
+        throw Gone("resolve all " + ReadableTypeName(type));
+    }
+
+private:
+    static ObjectDisposedException Gone(const std::string& what) {
+        return ObjectDisposedException("Cannot " + what + ": the container has been disposed");
+    }
+    std::weak_ptr<Container> _container;
+};
+
 Container::Container(std::shared_ptr<Container> parent,
                      std::vector<std::shared_ptr<detail::Registration>> registrations)
     : _parent(std::move(parent)), _registrations(std::move(registrations)), _app(Application::Current()) {
@@ -107,7 +151,10 @@ std::shared_ptr<void> Container::ResolveService(std::type_index type, bool optio
     const std::string name = ReadableTypeName(type);
     ThrowIfDisposed("resolve " + name);
     // The asking object gets the container it lives in.
-    if (type == typeid(IObjectResolver)) return std::shared_ptr<IObjectResolver>(shared_from_this());
+    if (type == typeid(IObjectResolver)) {
+        if (!_resolver) _resolver = std::make_shared<WeakResolver>(weak_from_this());
+        return _resolver;
+    }
     if (type == typeid(Container)) return shared_from_this();
     const Found found = FindLast(type, name);
     if (!found.registration) {

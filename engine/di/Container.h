@@ -42,6 +42,7 @@ protected:
 
 private:
     friend class ContainerBuilder;
+    class WeakResolver;
 
     struct Frame {
         const detail::Registration* registration;
@@ -87,6 +88,8 @@ private:
     std::unordered_map<const detail::Registration*, std::shared_ptr<void>> _cache;
     std::vector<Created> _created;
     std::vector<Ref<GameObject>> _instantiated;
+    // What resolving IObjectResolver hands out; it does not keep this container alive.
+    std::shared_ptr<IObjectResolver> _resolver;
     std::shared_ptr<EntryPointSet> _entryPoints = std::make_shared<EntryPointSet>();
     Application* _app = nullptr;
     bool _disposed = false;

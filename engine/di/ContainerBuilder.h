@@ -17,6 +17,7 @@
 #include "engine/di/ResolveException.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Ref.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
 
@@ -214,15 +215,24 @@ public:
                 SceneManager::Batch batch(scenes);
                 component = &create();
                 GameObject& root = component->GetTransform().GetRoot().GetGameObject();
-                // A kept object outlives the scene, and so the scope disposed with that scene.
-                if (self->dontDestroyOnLoad) {
-                    scenes.MoveToPersistentScene(root);
-                } else {
-                    context.instantiated.emplace_back(root);
-                    if (scene && scene->IsLoaded() && root.GetScene() != scene)
-                        scenes.MoveToScene(root, *scene);
+                // Injection runs user code that may destroy the object itself.
+                const Ref<GameObject> made(root);
+                try {
+                    // A kept object outlives the scene, and so the scope disposed with that scene.
+                    if (self->dontDestroyOnLoad) {
+                        scenes.MoveToPersistentScene(root);
+                    } else {
+                        context.instantiated.emplace_back(root);
+                        if (scene && scene->IsLoaded() && root.GetScene() != scene)
+                            scenes.MoveToScene(root, *scene);
+                    }
+                    context.resolver.InjectGameObject(root);
+                } catch (...) {
+                    // Still inside the batch: destroyed now, it never awakes with missing
+                    // dependencies, and a retried resolve leaves no copy behind.
+                    if (GameObject* alive = made.Get()) scenes.DestroyImmediate(*alive);
+                    throw;
                 }
-                context.resolver.InjectGameObject(root);
             }
             if (component->IsDestroyed())
                 throw ResolveException("The new object of " + TypeName<T>() +

@@ -19,7 +19,8 @@ class Container;
 class ContainerBuilder;
 
 // What code that builds objects at run time is given (spawners, factories, build callbacks).
-// Resolving IObjectResolver itself gives the container the asking object lives in.
+// Resolving IObjectResolver itself gives the container the asking object lives in, without
+// keeping that container alive: once it is gone, using it throws ObjectDisposedException.
 class IObjectResolver : public engine::IDisposable {
 public:
     ~IObjectResolver() override = default;

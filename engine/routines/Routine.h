@@ -4,6 +4,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 namespace engine {
@@ -98,13 +99,16 @@ public:
     explicit operator bool() const { return IsValid(); }
     bool IsRunning() const;
 
+    // Refers to the awaited handle, which must be a named object: a temporary handle would
+    // be constructed inside the co_await operand (see WaitAwaiter).
     struct Awaiter {
-        std::weak_ptr<RoutineTask> task;
+        const RoutineHandle* handle;
         bool await_ready() const noexcept;
         void await_suspend(Routine::Handle waiting) noexcept;
         void await_resume() const noexcept {}
     };
-    Awaiter operator co_await() const noexcept { return {_task}; }
+    Awaiter operator co_await() const& noexcept { return {this}; }
+    Awaiter operator co_await() const&& = delete;
 
 private:
     friend class RoutineRunner;
@@ -113,36 +117,94 @@ private:
 };
 
 namespace routines_detail {
+
+// A predicate the runner tests once per frame, by address: it lives in the awaiting
+// coroutine's frame for as long as the routine is suspended on it.
+struct PredicateRef {
+    const void* target = nullptr;
+    bool (*call)(const void*) = nullptr;
+    explicit operator bool() const { return call != nullptr; }
+    bool operator()() const { return call(target); }
+};
+
+// Every awaiter is trivially destructible on purpose: g++ 12 destroys a temporary that is
+// constructed inside a co_await operand twice, so nothing that owns resources may be one.
 struct WaitAwaiter {
-    explicit WaitAwaiter(RoutineWait k, float s = 0.0f, std::function<bool()> p = {})
-        : kind(k), seconds(s), predicate(std::move(p)) {}
     RoutineWait kind;
     float seconds = 0.0f;
-    std::function<bool()> predicate;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle waiting) noexcept;
     void await_resume() const noexcept {}
 };
+static_assert(std::is_trivially_destructible_v<WaitAwaiter>);
+
+void SuspendOnPredicate(Routine::Handle waiting, PredicateRef predicate) noexcept;
+
+template <class Holder>
+struct PredicateAwaiter {
+    Holder holder;
+    bool negate;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle waiting) noexcept {
+        SuspendOnPredicate(waiting, PredicateRef{this, &Test});
+    }
+    void await_resume() const noexcept {}
+
+    static bool Test(const void* self) {
+        const auto& awaiter = *static_cast<const PredicateAwaiter*>(self);
+        return static_cast<bool>(awaiter.holder.Get()()) != awaiter.negate;
+    }
+};
+
+template <class F>
+struct ByValue {
+    F predicate;
+    const F& Get() const { return predicate; }
+};
+
+template <class F>
+struct ByReference {
+    const F* predicate;
+    const F& Get() const { return *predicate; }
+};
+
+// A predicate may be a named object (it lives in the routine's frame while it waits) or a
+// temporary that owns nothing (a lambda capturing by reference or `this`). A temporary that
+// owns captures must be bound to a named local first; see WaitAwaiter for why.
+template <class F>
+concept WaitablePredicate =
+    std::is_lvalue_reference_v<F> || std::is_trivially_destructible_v<std::remove_cvref_t<F>>;
+
+template <class F>
+auto MakePredicateAwaiter(F&& predicate, bool negate) {
+    using Plain = std::remove_cvref_t<F>;
+    if constexpr (std::is_lvalue_reference_v<F>) {
+        return PredicateAwaiter<ByReference<Plain>>{{&predicate}, negate};
+    } else {
+        return PredicateAwaiter<ByValue<Plain>>{{std::move(predicate)}, negate};
+    }
+}
+
 }  // namespace routines_detail
 
-inline routines_detail::WaitAwaiter NextFrame() {
-    return routines_detail::WaitAwaiter(RoutineWait::NextFrame);
-}
-inline routines_detail::WaitAwaiter WaitForSeconds(float seconds) {
-    return routines_detail::WaitAwaiter(RoutineWait::Seconds, seconds);
-}
+inline routines_detail::WaitAwaiter NextFrame() { return {RoutineWait::NextFrame}; }
+inline routines_detail::WaitAwaiter WaitForSeconds(float seconds) { return {RoutineWait::Seconds, seconds}; }
 inline routines_detail::WaitAwaiter WaitForSecondsRealtime(float seconds) {
-    return routines_detail::WaitAwaiter(RoutineWait::RealSeconds, seconds);
+    return {RoutineWait::RealSeconds, seconds};
 }
-inline routines_detail::WaitAwaiter WaitForEndOfFrame() {
-    return routines_detail::WaitAwaiter(RoutineWait::EndOfFrame);
+inline routines_detail::WaitAwaiter WaitForEndOfFrame() { return {RoutineWait::EndOfFrame}; }
+
+// Tested once per frame in the routine phase. A predicate that throws ends the routine (logged).
+template <class F>
+requires routines_detail::WaitablePredicate<F>
+auto WaitUntil(F&& predicate) {
+    return routines_detail::MakePredicateAwaiter(std::forward<F>(predicate), false);
 }
-inline routines_detail::WaitAwaiter WaitUntil(std::function<bool()> predicate) {
-    return routines_detail::WaitAwaiter(RoutineWait::Until, 0.0f, std::move(predicate));
-}
-inline routines_detail::WaitAwaiter WaitWhile(std::function<bool()> predicate) {
-    return routines_detail::WaitAwaiter(RoutineWait::Until, 0.0f,
-                                        [p = std::move(predicate)] { return !p(); });
+
+template <class F>
+requires routines_detail::WaitablePredicate<F>
+auto WaitWhile(F&& predicate) {
+    return routines_detail::MakePredicateAwaiter(std::forward<F>(predicate), true);
 }
 
 }  // namespace engine

@@ -13,6 +13,8 @@ void RoutineHost::StopCoroutine(const RoutineHandle& handle) { RoutineRunner::Cu
 
 void RoutineHost::StopAllCoroutines() { RoutineRunner::Current().StopAll(*this); }
 
+void RoutineHost::OnDestroy() { StopAllCoroutines(); }
+
 void RoutineHost::OnDisable() {
     if (!GetGameObject().ActiveInHierarchy()) StopAllCoroutines();
 }

@@ -15,6 +15,8 @@ public:
 
 protected:
     void OnDisable() override;
+    // Ends the routines at once, so their frames never outlive the host they were written for.
+    void OnDestroy() override;
 };
 
 }  // namespace engine

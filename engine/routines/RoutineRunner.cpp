@@ -33,15 +33,13 @@ bool RoutineHandle::IsRunning() const {
     return task && !task->finished && !task->stopRequested;
 }
 
-bool RoutineHandle::Awaiter::await_ready() const noexcept {
-    auto target = task.lock();
-    return !target || target->finished || target->stopRequested;
-}
+bool RoutineHandle::Awaiter::await_ready() const noexcept { return !handle->IsRunning(); }
 
 void RoutineHandle::Awaiter::await_suspend(Routine::Handle waiting) noexcept {
     if (RoutineTask* self = waiting.promise().task) {
         self->wait = RoutineWait::OtherRoutine;
-        self->awaited = task;
+        self->waitFrame = Application::Require().GetClock().frameCount;
+        self->awaited = handle->_task;
     }
 }
 
@@ -51,22 +49,32 @@ void routines_detail::WaitAwaiter::await_suspend(Routine::Handle waiting) noexce
     const Clock& clock = Application::Require().GetClock();
     task->wait = kind;
     task->waitFrame = clock.frameCount;
-    task->predicate = std::move(predicate);
     if (kind == RoutineWait::Seconds) task->until = static_cast<double>(clock.time) + seconds;
     if (kind == RoutineWait::RealSeconds) task->until = clock.realtimeSinceStartup + seconds;
+}
+
+void routines_detail::SuspendOnPredicate(Routine::Handle waiting, PredicateRef predicate) noexcept {
+    RoutineTask* task = waiting.promise().task;
+    if (!task) return;
+    task->wait = RoutineWait::Until;
+    task->waitFrame = Application::Require().GetClock().frameCount;
+    task->predicate = predicate;
 }
 
 RoutineRunner::RoutineRunner(Application& app) : _app(app) {
     _tasks.reserve(64);
     app.AddPhaseHook(FramePhase::Routines, [this] { RunPhase(false); });
     app.AddPhaseHook(FramePhase::EndOfFrameRoutines, [this] { RunPhase(true); });
+    app.AddShutdownHook([this] { EndAll(); }, /*early=*/true);
 }
 
-RoutineRunner::~RoutineRunner() {
+void RoutineRunner::EndAll() {
     _tearingDown = true;
     for (auto& task : _tasks) Finish(*task);
     _tasks.clear();
 }
+
+RoutineRunner::~RoutineRunner() { EndAll(); }
 
 RoutineRunner& RoutineRunner::Current() { return Application::Require().Module<RoutineRunner>(); }
 
@@ -99,7 +107,7 @@ RoutineHandle RoutineRunner::Launch(std::shared_ptr<RoutineTask> task, Routine r
 
 void RoutineRunner::Resume(RoutineTask& task) {
     task.wait = RoutineWait::None;
-    task.predicate = nullptr;
+    task.predicate = {};
     task.running = true;
     task.current.resume();
     task.running = false;
@@ -123,7 +131,7 @@ void RoutineRunner::Finish(RoutineTask& task) {
     }
     task.finished = true;
     task.current = {};
-    task.predicate = nullptr;
+    task.predicate = {};
 }
 
 void RoutineRunner::Stop(const RoutineHandle& handle) {
@@ -189,7 +197,19 @@ void RoutineRunner::RunPhase(bool endOfFrame) {
                 continue;
             }
         }
-        if (!IsDue(task, endOfFrame)) continue;
+        bool due = false;
+        try {
+            due = IsDue(task, endOfFrame);
+        } catch (const std::exception& e) {
+            Log::Error(std::string("A routine's wait condition failed: ") + e.what());
+            Finish(task);
+            continue;
+        } catch (...) {
+            Log::Error("A routine's wait condition failed with an unknown error");
+            Finish(task);
+            continue;
+        }
+        if (!due) continue;
         // Keep the task alive even if the routine stops itself and the list is compacted.
         std::shared_ptr<RoutineTask> keep = _tasks[i];
         Resume(task);

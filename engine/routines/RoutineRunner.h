@@ -20,7 +20,7 @@ struct RoutineTask {
     RoutineWait wait = RoutineWait::None;
     int64_t waitFrame = 0;
     double until = 0.0;
-    std::function<bool()> predicate;
+    routines_detail::PredicateRef predicate;
     std::weak_ptr<RoutineTask> awaited;
     bool finished = false;
     bool stopRequested = false;
@@ -56,6 +56,7 @@ private:
     bool IsDue(const RoutineTask& task, bool endOfFrame) const;
     void RunPhase(bool endOfFrame);
     void Compact();
+    void EndAll();
 
     Application& _app;
     std::vector<std::shared_ptr<RoutineTask>> _tasks;

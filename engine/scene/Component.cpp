@@ -6,14 +6,23 @@
 #include <memory>
 #include <typeinfo>
 
+#include "engine/core/Exceptions.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
 
 namespace engine {
 
-Transform& Component::GetTransform() const { return _gameObject->GetTransform(); }
+GameObject& Component::GetGameObject() const {
+    if (!_gameObject) throw NullReferenceException("The component's game object has been destroyed");
+    return *_gameObject;
+}
 
-const std::string& Component::GetName() const { return _gameObject->GetName(); }
+Transform& Component::GetTransform() const { return GetGameObject().GetTransform(); }
+
+const std::string& Component::GetName() const {
+    static const std::string none = "(destroyed)";
+    return _gameObject ? _gameObject->GetName() : none;
+}
 
 void Component::SetEnabled(bool enabled) {
     if (_enabled == enabled) return;

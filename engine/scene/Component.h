@@ -17,7 +17,10 @@ class Transform;
 // (only if it was awoken). A callback that throws is logged and the frame goes on.
 class Component : public Object {
 public:
-    GameObject& GetGameObject() const { return *_gameObject; }
+    // Throws NullReferenceException once the game object has been destroyed and freed (a
+    // component shared beyond its object's life).
+    GameObject& GetGameObject() const;
+    bool HasGameObject() const { return _gameObject != nullptr; }
     Transform& GetTransform() const;
     const std::string& GetName() const;
 

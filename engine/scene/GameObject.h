@@ -116,15 +116,15 @@ private:
 
 template <class T>
 T* Component::GetComponent() const {
-    return _gameObject->GetComponent<T>();
+    return GetGameObject().GetComponent<T>();
 }
 template <class T>
 T* Component::GetComponentInChildren(bool includeInactive) const {
-    return _gameObject->GetComponentInChildren<T>(includeInactive);
+    return GetGameObject().GetComponentInChildren<T>(includeInactive);
 }
 template <class T>
 T* Component::GetComponentInParent() const {
-    return _gameObject->GetComponentInParent<T>();
+    return GetGameObject().GetComponentInParent<T>();
 }
 
 }  // namespace engine

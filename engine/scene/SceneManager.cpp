@@ -16,6 +16,8 @@ void SafeCall(Component& component, const char* callback, F&& f) {
         f();
     } catch (const std::exception& e) {
         Log::Error(component.GetTypeName() + "." + callback + " failed: " + e.what());
+    } catch (...) {
+        Log::Error(component.GetTypeName() + "." + callback + " failed with an unknown error");
     }
 }
 
@@ -55,9 +57,10 @@ SceneManager::~SceneManager() { UnloadEverything(); }
 
 void SceneManager::UnloadEverything() {
     _tearingDown = true;
-    for (auto& scene : _scenes)
-        if (scene->_loaded && !scene->_persistent) UnloadScene(*scene);
+    for (size_t i = 0; i < _scenes.size(); ++i)
+        if (_scenes[i]->_loaded && !_scenes[i]->_persistent) UnloadScene(*_scenes[i]);
     UnloadScene(*_persistent);
+    ReleaseGraveyard();
 }
 
 SceneManager& SceneManager::Current() { return Application::Require().Module<SceneManager>(); }
@@ -92,10 +95,17 @@ std::vector<Scene*> SceneManager::GetAllLoadedScenes() const {
 
 void SceneManager::UnloadScene(Scene& scene) {
     if (!scene._loaded) return;
-    // Copy: destroying a root removes it from the list.
-    const std::vector<std::shared_ptr<GameObject>> roots = scene._roots;
-    for (const auto& root : roots) DestroyGameObjectNow(*root);
-    scene._roots.clear();
+    // Destroy callbacks may create objects in the scene being unloaded; they go too. Objects
+    // are only ever released by destroying them, so nothing is freed while still registered.
+    for (int round = 0; !scene._roots.empty(); ++round) {
+        if (round == 64) {
+            Log::Error("Scene '" + scene._name +
+                       "' kept getting new objects while it unloaded; they are kept");
+            break;
+        }
+        const std::vector<std::shared_ptr<GameObject>> roots = scene._roots;
+        for (const auto& root : roots) DestroyGameObjectNow(*root);
+    }
     if (scene._persistent && !_tearingDown) return;
     scene._loaded = false;
     if (_active == &scene) {
@@ -320,12 +330,34 @@ void SceneManager::RunDeferredDestroys() {
         _destroyRunning.clear();
     }
     if (_liveHoles > 0) CompactLive();
+    ReleaseGraveyard();
+}
+
+void SceneManager::ReleaseGraveyard() {
+    // Objects destroyed during the frame are freed here, at a point where no callback of
+    // theirs is running. A component someone still shares loses its game object, so using
+    // it reports a null reference instead of reading freed memory.
+    while (!_graveyard.empty()) {
+        std::vector<std::shared_ptr<Object>> released;
+        released.swap(_graveyard);
+        for (const auto& object : released) {
+            if (auto* go = dynamic_cast<GameObject*>(object.get()))
+                Orphan(*go);
+            else if (auto* component = dynamic_cast<Component*>(object.get()))
+                component->_gameObject = nullptr;
+        }
+    }
+}
+
+void SceneManager::Orphan(GameObject& object) {
+    for (const auto& child : object._transform->_children) Orphan(*child);
+    for (const auto& component : object._components) component->_gameObject = nullptr;
 }
 
 namespace {
 
-void CollectHierarchy(GameObject& object, std::vector<GameObject*>& out) {
-    out.push_back(&object);
+void CollectHierarchy(GameObject& object, std::vector<std::shared_ptr<GameObject>>& out) {
+    out.push_back(object.SharedFromThis());
     Transform& t = object.GetTransform();
     for (size_t i = 0; i < t.GetChildCount(); ++i) CollectHierarchy(t.GetChild(i)->GetGameObject(), out);
 }
@@ -334,24 +366,29 @@ void CollectHierarchy(GameObject& object, std::vector<GameObject*>& out) {
 
 void SceneManager::DestroyGameObjectNow(GameObject& object) {
     if (object._destroyed) return;
-    std::shared_ptr<GameObject> keep = object.SharedFromThis();
-    std::vector<GameObject*> hierarchy;
+    // Shared, not raw: a destroy callback may destroy part of the hierarchy itself.
+    std::vector<std::shared_ptr<GameObject>> hierarchy;
     CollectHierarchy(object, hierarchy);
-    for (GameObject* go : hierarchy) go->_destroyPending = true;
+    for (const auto& go : hierarchy) go->_destroyPending = true;
     if (object.ActiveInHierarchy()) DeactivateHierarchy(object);
     // Destroy callbacks run while everything still counts as alive.
-    for (GameObject* go : hierarchy)
-        for (size_t i = 1; i < go->_components.size(); ++i) {
-            Component& c = *go->_components[i];
+    for (const auto& go : hierarchy) {
+        if (go->_destroyed) continue;
+        const std::vector<std::shared_ptr<Component>> components = go->_components;
+        for (size_t i = 1; i < components.size(); ++i) {
+            Component& c = *components[i];
             if (c._awoken && !c._destroyed) SafeCall(c, "OnDestroy", [&] { c.OnDestroy(); });
         }
-    for (GameObject* go : hierarchy) {
+    }
+    for (const auto& go : hierarchy) {
+        if (go->_destroyed) continue;
         for (const auto& c : go->_components) {
             c->_destroyed = true;
             Unregister(*c);
         }
         go->_destroyed = true;
     }
+    std::shared_ptr<GameObject> keep = hierarchy.front();
     DetachFromOwner(object, keep);
 }
 
@@ -370,6 +407,7 @@ void SceneManager::DestroyComponentNow(Component& c) {
     auto& list = c.GetGameObject()._components;
     list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &c; }),
                list.end());
+    _graveyard.push_back(std::move(keep));
 }
 
 void SceneManager::DetachFromOwner(GameObject& object, std::shared_ptr<GameObject>& keepAlive) {
@@ -380,6 +418,7 @@ void SceneManager::DetachFromOwner(GameObject& object, std::shared_ptr<GameObjec
         auto& roots = scene->_roots;
         roots.erase(std::remove(roots.begin(), roots.end(), keepAlive), roots.end());
     }
+    _graveyard.push_back(keepAlive);
 }
 
 void SceneManager::Register(Component& component) {

@@ -86,6 +86,8 @@ private:
     void Unregister(Component& component);
     void CompactLive();
     void UnloadEverything();
+    void ReleaseGraveyard();
+    void Orphan(GameObject& object);
 
     Application& _app;
     std::vector<std::unique_ptr<Scene>> _scenes;
@@ -101,6 +103,7 @@ private:
     std::vector<DelayedDestroy> _delayed;
     int32_t _batchDepth = 0;
     std::vector<Ref<GameObject>> _batchCreated;
+    std::vector<std::shared_ptr<Object>> _graveyard;
     bool _tearingDown = false;
 };
 

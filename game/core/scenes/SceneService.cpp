@@ -36,10 +36,11 @@ void SceneService::CreateScope(engine::di::LifetimeScope& scope) {
     _currentScope = &created;
 }
 
-void SceneService::DisposeScope(const engine::Ref<engine::di::LifetimeScope>& usedScope) {
+void SceneService::DisposeScope(const engine::Ref<engine::di::LifetimeScope>& usedScope,
+                                const engine::Ref<SceneLoaderLifetimeScope>& loader) {
     if (_externalScope == usedScope) _externalScope = nullptr;
-    if (SceneLoaderLifetimeScope* current = _currentScope.Get()) current->DisposeScope();
-    _currentScope = nullptr;
+    if (SceneLoaderLifetimeScope* own = loader.Get()) own->DisposeScope();
+    if (_currentScope == loader) _currentScope = nullptr;
 }
 
 void SceneService::UnloadPreviousScene(engine::SceneLoadHandle handle) {
@@ -63,9 +64,10 @@ engine::Routine SceneService::LoadSceneAsync(std::weak_ptr<SceneService> weakSel
         co_return;
     }
     self->CreateScope(*parent);
+    const engine::Ref<SceneLoaderLifetimeScope> loader = self->_currentScope;
     std::shared_ptr<SceneLoaderPresenter> presenter;
-    if (auto* loader = self->_currentScope.Get(); loader && loader->IsBuilt())
-        presenter = loader->GetContainer()->Resolve<SceneLoaderPresenter>();
+    if (auto* created = loader.Get(); created && created->IsBuilt())
+        presenter = created->GetContainer()->Resolve<SceneLoaderPresenter>();
     auto setProgress = [&presenter](float value) {
         if (presenter) presenter->SetProgress(value);
     };
@@ -82,7 +84,7 @@ engine::Routine SceneService::LoadSceneAsync(std::weak_ptr<SceneService> weakSel
     if (handle.Status() != engine::AsyncOperationStatus::Succeeded) {
         // The current scene stays; the loading screen goes and the failed load is released.
         // The asset database has already logged why.
-        if (auto service = weakSelf.lock()) service->DisposeScope(scope);
+        if (auto service = weakSelf.lock()) service->DisposeScope(scope, loader);
         handle.Release();
         co_return;
     }
@@ -96,7 +98,7 @@ engine::Routine SceneService::LoadSceneAsync(std::weak_ptr<SceneService> weakSel
 
     auto service = weakSelf.lock();
     if (!service) co_return;
-    service->DisposeScope(scope);
+    service->DisposeScope(scope, loader);
     service->UnloadPreviousScene(handle);
 }
 

@@ -46,7 +46,10 @@ private:
     static engine::Routine LoadSceneAsync(std::weak_ptr<SceneService> self, engine::SceneRef reference,
                                           engine::Ref<engine::di::LifetimeScope> scope);
     void CreateScope(engine::di::LifetimeScope& scope);
-    void DisposeScope(const engine::Ref<engine::di::LifetimeScope>& usedScope);
+    // Disposes the loading screen this load made (not a later load's, which `_currentScope`
+    // may already hold).
+    void DisposeScope(const engine::Ref<engine::di::LifetimeScope>& usedScope,
+                      const engine::Ref<SceneLoaderLifetimeScope>& loader);
 
     std::shared_ptr<CoroutinesService> _coroutinesService;
     std::shared_ptr<SceneServiceData> _data;

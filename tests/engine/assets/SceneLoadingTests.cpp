@@ -162,6 +162,68 @@ TEST_F(SceneLoading, ReleaseInvalidatesEveryCopyOnceAndStopsThePendingWork) {
     EXPECT_EQ(scenes.GetActiveScene(), shown);
 }
 
+SceneLoadHandle* g_releasedOnDestroy = nullptr;
+
+// Something in the scene being replaced gives up the load when it goes (a presenter destroyed
+// with its scene that owned the handle).
+struct ReleasesLoadOnDestroy : engine::Component {
+    void OnDestroy() override {
+        if (g_releasedOnDestroy) g_releasedOnDestroy->Release();
+    }
+};
+
+TEST_F(SceneLoading, AHandleReleasedDuringItsActivationStaysReleased) {
+    db.SetSimulatedLoadFrames(1);
+    db.SetSimulatedActivationFrames(1);
+    scenes.CreateGameObject("Owner", nullptr, old).AddComponent<ReleasesLoadOnDestroy>();
+    SceneLoadHandle handle = db.LoadSceneAsync("scenes/New", true);
+    const SceneLoadHandle copy = handle;
+    g_releasedOnDestroy = &handle;
+    t.app.StepFrames(4);
+    g_releasedOnDestroy = nullptr;
+    EXPECT_FALSE(oldMarker) << "the activation ran";
+    EXPECT_FALSE(handle.IsValid());
+    EXPECT_FALSE(copy.IsValid()) << "released through one copy, every copy is invalid";
+    EXPECT_EQ(copy.Status(), AsyncOperationStatus::None);
+    EXPECT_FALSE(copy.Result().IsValid());
+}
+
+struct NotAStdException {};
+
+// Built without trouble while the load checks the scene; armed, building it live throws
+// something the scene code does not expect.
+struct RefusesToBeBuilt : engine::Component {
+    static inline bool armed = false;
+    RefusesToBeBuilt() {
+        if (armed) throw NotAStdException{};
+    }
+    ENGINE_FIELDS(RefusesToBeBuilt)
+};
+
+TEST_F(SceneLoading, AnActivationThatThrowsAnythingElseFailsTheLoad) {
+    engine::TypeRegistry::Current().RegisterComponent<RefusesToBeBuilt>();
+    files.Write("scenes/Refusing", R"({"name": "Refusing", "objects": [
+        {"name": "X", "components": [{"type": "RefusesToBeBuilt"}]}]})");
+    SceneLoadHandle handle = db.LoadSceneAsync("scenes/Refusing");
+    t.app.StepFrames(3);
+    ASSERT_EQ(handle.Status(), AsyncOperationStatus::Succeeded);
+    struct Disarm {
+        ~Disarm() { RefusesToBeBuilt::armed = false; }
+    } disarm;
+    RefusesToBeBuilt::armed = true;
+    const engine::AsyncOperation activation = handle.Result().ActivateAsync();
+    t.log->Clear();
+    // Left half activated, the next frames would activate it again without its parsed scene.
+    EXPECT_NO_THROW(t.app.StepFrames(6));
+    EXPECT_TRUE(handle.IsValid());
+    EXPECT_TRUE(handle.IsDone());
+    EXPECT_EQ(handle.Status(), AsyncOperationStatus::Failed);
+    EXPECT_NE(handle.Error(), "");
+    EXPECT_TRUE(t.log->Contains(engine::LogLevel::Error, "Activating scene 'scenes/Refusing' failed"));
+    EXPECT_FALSE(activation.IsDone());
+    EXPECT_FALSE(handle.Result().IsValid());
+}
+
 TEST_F(SceneLoading, ActivatingBeforeTheLoadEndsIsRefused) {
     SceneLoadHandle handle = db.LoadSceneAsync("scenes/New");
     EXPECT_FALSE(handle.Result().IsValid());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -167,6 +168,36 @@ TEST(RandomSource, IsRepeatableFromASeedAndStaysInRange) {
     }
     EXPECT_EQ(a.Range(5, 5), 5);
     EXPECT_EQ(a.Range(5, 2), 5);
+}
+
+TEST(Dispatcher, AThrowingContinuationIsLoggedAndRunsNothingTwice) {
+    harness::TestApp t;
+    int first = 0, last = 0;
+    t.app.Dispatcher().Post([&] { ++first; });
+    t.app.Dispatcher().Post([] { throw std::runtime_error("continuation failed"); });
+    t.app.Dispatcher().Post([&] { ++last; });
+    EXPECT_NO_THROW(t.app.Step());
+    t.app.StepFrames(3);
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(last, 1);
+    EXPECT_TRUE(t.log->Contains(engine::LogLevel::Error, "continuation failed"));
+}
+
+// A module made on first use inside a phase, hooking that same phase (as later modules such
+// as tweens or input do): the hook being run must not move.
+struct SelfHookingModule {
+    explicit SelfHookingModule(engine::Application& app) {
+        for (int i = 0; i < 64; ++i) app.AddPhaseHook(FramePhase::Tick, [this] { ++ticks; });
+    }
+    int ticks = 0;
+};
+
+TEST(FrameOrder, AModuleCreatedInsideAPhaseMayHookThatPhase) {
+    harness::TestApp t;
+    t.app.AddPhaseHook(FramePhase::Tick, [&] { t.app.Module<SelfHookingModule>(); });
+    t.app.Step();
+    t.app.Step();
+    EXPECT_EQ(t.app.Module<SelfHookingModule>().ticks, 128);
 }
 
 }  // namespace

@@ -67,22 +67,53 @@ TEST(Event, UnsubscribingAnUnknownHandlerOrTokenIsHarmless) {
     EXPECT_EQ(log.size(), 1u);
 }
 
-TEST(Event, RaiseWalksTheListAsItWasWhenTheRaiseBegan) {
+TEST(Event, HandlersAddedDuringARaiseWaitForTheNextRaise) {
     std::vector<std::string> log;
     engine::Event<int> event;
-    engine::EventToken second;
+    bool added = false;
     event.Subscribe([&](int v) {
         log.push_back("first:" + std::to_string(v));
-        // Removing a later handler and adding a new one both take effect next raise.
-        event.Unsubscribe(second);
-        event.Subscribe([&](int w) { log.push_back("added:" + std::to_string(w)); });
+        if (!added) {
+            added = true;
+            event.Subscribe([&](int w) { log.push_back("added:" + std::to_string(w)); });
+        }
     });
-    second = event.Subscribe([&](int v) { log.push_back("second:" + std::to_string(v)); });
+    event.Subscribe([&](int v) { log.push_back("second:" + std::to_string(v)); });
     event.Raise(1);
     EXPECT_EQ(log, (std::vector<std::string>{"first:1", "second:1"}));
     log.clear();
     event.Raise(2);
-    EXPECT_EQ(log, (std::vector<std::string>{"first:2", "added:2"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"first:2", "second:2", "added:2"}));
+}
+
+TEST(Event, AHandlerRemovedDuringARaiseIsNotCalledLaterInIt) {
+    // The second handler's object is freed by the first: calling it would use freed memory.
+    struct Listener {
+        std::vector<std::string>* log;
+        void OnValue(int v) { log->push_back("listener:" + std::to_string(v)); }
+    };
+    std::vector<std::string> log;
+    auto listener = std::make_unique<Listener>(Listener{&log});
+    engine::Event<int> event;
+    event.Subscribe([&](int v) {
+        log.push_back("disposer:" + std::to_string(v));
+        event.Unsubscribe(listener.get(), &Listener::OnValue);
+        listener.reset();
+    });
+    event.Subscribe(listener.get(), &Listener::OnValue);
+    event.Raise(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"disposer:1"}));
+
+    // Clearing during a raise stops the rest of it too.
+    std::vector<int> seen;
+    engine::Event<> cleared;
+    cleared.Subscribe([&] {
+        seen.push_back(1);
+        cleared.Clear();
+    });
+    cleared.Subscribe([&] { seen.push_back(2); });
+    cleared.Raise();
+    EXPECT_EQ(seen, (std::vector<int>{1}));
 }
 
 TEST(Event, HandlerMayRemoveItselfAndRaiseAgain) {

@@ -115,10 +115,65 @@ TEST_F(ContainerTest, ResolverDependencyIsTheContainerThatMakesTheObject) {
     auto parent = Build([](di::ContainerBuilder& b) { b.Register<Spawner>(Lifetime::Singleton); });
     auto child = parent->CreateScope(
         [](di::ContainerBuilder& b) { b.Register<Spawner>(Lifetime::Scoped).As<Spawner>(); });
-    EXPECT_EQ(parent->Resolve<Spawner>()->resolver, parent);
-    EXPECT_EQ(child->Resolve<Spawner>()->resolver, child);
+    auto fromParent = parent->Resolve<Spawner>();
+    auto fromChild = child->Resolve<Spawner>();
+    ASSERT_NE(fromParent, fromChild);
+    // Each resolver serves what its own container serves, the scoped object included.
+    EXPECT_EQ(fromParent->resolver->Resolve<Spawner>(), fromParent);
+    EXPECT_EQ(fromChild->resolver->Resolve<Spawner>(), fromChild);
+    EXPECT_EQ(fromChild->resolver->Resolve<di::IObjectResolver>(), fromChild->resolver);
     child->Dispose();
+    EXPECT_TRUE(fromChild->resolver->IsDisposed());
+    EXPECT_THROW(fromChild->resolver->Resolve<Spawner>(), engine::ObjectDisposedException);
+    EXPECT_FALSE(fromParent->resolver->IsDisposed());
     parent->Dispose();
+}
+
+// A factory-like service of the container keeping the resolver it was built by.
+struct KeepsResolver : engine::IDisposable {
+    using Inject = di::Inject<Journal, di::IObjectResolver>;
+    KeepsResolver(std::shared_ptr<Journal> journal, std::shared_ptr<di::IObjectResolver> resolver)
+        : journal(std::move(journal)), resolver(std::move(resolver)) {}
+    void Dispose() override { journal->Write("dispose KeepsResolver"); }
+    std::shared_ptr<Journal> journal;
+    std::shared_ptr<di::IObjectResolver> resolver;
+};
+
+TEST_F(ContainerTest, AContainerDroppedWithoutDisposeIsFreedAndDisposesItsObjects) {
+    std::weak_ptr<di::Container> weak;
+    std::shared_ptr<di::IObjectResolver> kept;
+    {
+        auto container =
+            Build([](di::ContainerBuilder& b) { b.Register<KeepsResolver>(Lifetime::Singleton); });
+        kept = container->Resolve<KeepsResolver>()->resolver;
+        EXPECT_FALSE(kept->IsDisposed());
+        weak = container;
+    }
+    EXPECT_TRUE(weak.expired()) << "the container and its singleton keep each other alive";
+    EXPECT_EQ(journal->entries, (std::vector<std::string>{"dispose KeepsResolver"}));
+    // Outliving its container, the resolver refuses instead of reaching freed memory.
+    EXPECT_TRUE(kept->IsDisposed());
+    EXPECT_THROW(kept->Resolve<Journal>(), engine::ObjectDisposedException);
+    if (auto leaked = weak.lock()) leaked->Dispose();  // a failure's cycle would also fail the leak check
+
+    // A child keeps its parent alive, and still frees both once dropped.
+    journal->entries.clear();
+    std::weak_ptr<di::Container> weakParent;
+    std::weak_ptr<di::Container> weakChild;
+    {
+        auto parent = Build([](di::ContainerBuilder&) {});
+        auto child =
+            parent->CreateScope([](di::ContainerBuilder& b) { b.Register<KeepsResolver>(Lifetime::Scoped); });
+        weakParent = parent;
+        weakChild = child;
+        parent.reset();
+        ASSERT_FALSE(weakParent.expired());
+        EXPECT_EQ(child->Resolve<KeepsResolver>()->resolver->Resolve<Journal>(), journal);
+    }
+    EXPECT_TRUE(weakChild.expired());
+    EXPECT_TRUE(weakParent.expired());
+    EXPECT_EQ(journal->entries, (std::vector<std::string>{"dispose KeepsResolver"}));
+    if (auto leaked = weakChild.lock()) leaked->Dispose();
 }
 
 struct IFirst {
@@ -540,6 +595,45 @@ TEST_F(ContainerTest, NewObjectRegistrationInstantiatesOnResolveInjectsBeforeAwa
     container->Dispose();
     t.app.Step();
     EXPECT_FALSE(madeObject);
+}
+
+struct Missing {};
+
+// Its dependency is not registered, so injecting it fails.
+struct NeedsMissing : engine::Component, di::IInjectable {
+    void Inject(di::IObjectResolver& resolver) override { dependency = resolver.Resolve<Missing>(); }
+    void Awake() override { journal->Write("NeedsMissing.Awake"); }
+    void Start() override { journal->Write("NeedsMissing.Start"); }
+    std::shared_ptr<Missing> dependency;
+    Journal* journal = nullptr;
+};
+
+TEST_F(ContainerTest, AFailedInjectionOfANewObjectLeavesNoHalfInjectedObjectBehind) {
+    engine::SceneManager::Current().CreateScene("Level");
+    for (const bool dontDestroyOnLoad : {false, true}) {
+        SCOPED_TRACE(dontDestroyOnLoad ? "kept across scene loads" : "in the scene");
+        journal->entries.clear();
+        auto container = Build([&](di::ContainerBuilder& b) {
+            auto registration = b.RegisterComponentInNewObject<NeedsMissing>(
+                [&]() -> NeedsMissing& {
+                    auto& root = engine::GameObject::Create("New");
+                    engine::GameObject::Create("Part", &root.GetTransform()).AddComponent<Plain>();
+                    auto& component = root.AddComponent<NeedsMissing>();
+                    component.journal = journal.get();
+                    return component;
+                },
+                Lifetime::Singleton);
+            if (dontDestroyOnLoad) registration.DontDestroyOnLoad();
+        });
+        // Each retry makes a new object; none of them may stay.
+        EXPECT_THROW(container->Resolve<NeedsMissing>(), di::ResolveException);
+        EXPECT_THROW(container->Resolve<NeedsMissing>(), di::ResolveException);
+        t.app.Step();
+        EXPECT_TRUE(engine::FindObjectsOfType<NeedsMissing>(true).empty());
+        EXPECT_TRUE(engine::FindObjectsOfType<Plain>(true).empty());
+        EXPECT_TRUE(journal->entries.empty()) << "started without its dependency";
+        container->Dispose();
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -230,6 +231,59 @@ TEST_F(Routines, RoutinesStartedInsideARoutineRunTheirFirstStepAtOnce) {
     host->StartCoroutine(parent(log));
     t->app.StepFrames(2);
     EXPECT_EQ(log, (std::vector<std::string>{"child-first", "parent-after-start", "child-second@2"}));
+}
+
+struct Target : engine::Component {
+    bool ready = false;
+};
+
+Routine WaitForTarget(engine::Ref<Target> target, bool* resumed) {
+    // Predicates that own captures are named first (see WaitablePredicate).
+    auto ready = [target] { return target->ready; };
+    co_await engine::WaitUntil(ready);
+    *resumed = true;
+}
+
+TEST_F(Routines, AWaitConditionThatThrowsEndsTheRoutineInsteadOfTheFrame) {
+    auto& go = GameObject::Create("Target");
+    auto& target = go.AddComponent<Target>();
+    bool resumed = false;
+    auto handle = host->StartCoroutine(WaitForTarget(engine::Ref<Target>(target), &resumed));
+    t->app.Step();
+    engine::Object::Destroy(&go);
+    t->app.Step();
+    EXPECT_NO_THROW(t->app.Step());
+    EXPECT_FALSE(handle.IsRunning());
+    EXPECT_FALSE(resumed);
+    EXPECT_TRUE(t->log->Contains(engine::LogLevel::Error, "wait condition failed"));
+}
+
+Routine WaitOnNamedOwningPredicate(std::shared_ptr<int> value) {
+    auto ready = [value] { return *value == 1; };
+    co_await engine::WaitUntil(ready);
+    co_await engine::WaitWhile(ready);
+}
+
+TEST_F(Routines, PredicatesThatOwnCapturesAreNamedAndReleaseThemOnce) {
+    auto value = std::make_shared<int>(0);
+    auto handle = host->StartCoroutine(WaitOnNamedOwningPredicate(value));
+    t->app.StepFrames(2);
+    *value = 1;
+    t->app.StepFrames(2);
+    EXPECT_TRUE(handle.IsRunning());  // now waiting while it holds
+    *value = 0;
+    t->app.StepFrames(2);
+    EXPECT_FALSE(handle.IsRunning());
+    EXPECT_EQ(value.use_count(), 1);
+
+    // g++ 12 destroys a temporary built inside a co_await operand twice, so a temporary
+    // predicate that owns captures does not compile; one that owns nothing does.
+    auto owning = [value] { return true; };
+    auto borrowing = [&value] { return value != nullptr; };
+    static_assert(!engine::routines_detail::WaitablePredicate<decltype(owning)>);
+    static_assert(engine::routines_detail::WaitablePredicate<decltype(owning)&>);
+    static_assert(engine::routines_detail::WaitablePredicate<decltype(borrowing)>);
+    static_assert(!engine::routines_detail::WaitablePredicate<std::function<bool()>>);
 }
 
 }  // namespace

@@ -130,4 +130,17 @@ TEST_F(SceneServiceTest, UnloadPreviousSceneReleasesOnceAndTheNextLoadSkipsTheRe
     EXPECT_EQ(h.log->Count(engine::LogLevel::Error), 0u);
 }
 
+TEST_F(SceneServiceTest, TwoLoadsInARowLeaveNoLoadingScreenBehind) {
+    engine::AssetDatabase::Current().LoadSceneNow("scenes/Menu");
+    h.Resolve<game::SceneServiceData>()->gameSceneReference.address = "scenes/Menu";
+    // The play button pressed twice before the first load shows anything.
+    Service()->LoadGame();
+    h.app.Step();
+    Service()->LoadGame();
+    h.app.StepFrames(30);
+    EXPECT_TRUE(engine::FindObjectsOfType<game::SceneLoaderView>(true).empty());
+    EXPECT_EQ(Service()->CurrentScope(), nullptr);
+    EXPECT_EQ(h.ActiveSceneName(), "Menu");
+}
+
 }  // namespace
