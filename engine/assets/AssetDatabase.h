@@ -52,9 +52,10 @@ public:
     std::shared_ptr<T> LoadDataAsset(const std::string& address) {
         std::shared_ptr<DataAsset> loaded = LoadDataAssetUntyped(address);
         auto typed = std::dynamic_pointer_cast<T>(loaded);
+        const DataAsset& actual = *loaded;
         if (!typed)
             throw AssetException(address + ".json: the data asset is a " +
-                                 assets::DemangledTypeName(typeid(*loaded)) + ", not a " +
+                                 assets::DemangledTypeName(typeid(actual)) + ", not a " +
                                  assets::TypeNameOf<T>());
         return typed;
     }

@@ -5,7 +5,7 @@
 
 namespace engine {
 
-TypeRegistry::TypeRegistry(Application& app) : _app(app) {}
+TypeRegistry::TypeRegistry(Application&) {}
 
 TypeRegistry& TypeRegistry::Current() { return Application::Require().Module<TypeRegistry>(); }
 

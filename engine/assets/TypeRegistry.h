@@ -104,7 +104,6 @@ private:
     template <class Base>
     static const RegisteredType<Base>* Find(const Table<Base>& table, const std::type_info& type);
 
-    Application& _app;
     Table<Component> _components;
     Table<DataAsset> _dataAssets;
 };

@@ -37,7 +37,8 @@ const char* ToString(EntryPhase phase) {
 }
 
 void EntryPointSet::Add(EntryPhase phase, std::string typeName, std::function<void()> call) {
-    _calls[static_cast<size_t>(phase)].push_back({std::move(typeName), std::move(call)});
+    _calls[static_cast<size_t>(phase)].push_back(
+        std::make_shared<const Call>(Call{std::move(typeName), std::move(call)}));
 }
 
 bool EntryPointSet::NeedsDispatch() const {
@@ -50,8 +51,9 @@ void EntryPointSet::Run(EntryPhase phase) {
     auto& calls = _calls[static_cast<size_t>(phase)];
     // Indexed and re-checked: a call may dispose the container, which clears the lists.
     for (size_t i = 0; _active && i < calls.size(); ++i) {
-        // A copy, so that clearing the list during the call does not destroy the running function.
-        const Call call = calls[i];
+        // Held, so that clearing the list during the call does not destroy the running function.
+        const std::shared_ptr<const Call> held = calls[i];
+        const Call& call = *held;
         try {
             call.fn();
         } catch (const std::exception& e) {

@@ -53,7 +53,9 @@ private:
         std::string typeName;
         std::function<void()> fn;
     };
-    std::array<std::vector<Call>, static_cast<size_t>(EntryPhase::Count)> _calls;
+    // Shared, so that a tick keeps the running call alive by a reference count alone (no copy
+    // of its name or function each frame) while the call may clear the lists.
+    std::array<std::vector<std::shared_ptr<const Call>>, static_cast<size_t>(EntryPhase::Count)> _calls;
     bool _active = true;
     bool _started = false;
 };
