@@ -42,10 +42,19 @@ protected:
 
 TEST_F(SceneServiceTest, BootstrapLoadsTheMenuWithATwoPhaseBar) {
     engine::AssetDatabase::Current().LoadSceneNow("scenes/Bootstrap");
+    h.app.Step();
+    // The bootstrap scope set itself as the parent of the loading screen.
+    ASSERT_NE(Service()->CurrentScope(), nullptr);
+    auto* parent = Service()->CurrentScope()->GetParentScope();
+    ASSERT_NE(parent, nullptr);
+    EXPECT_EQ(parent->GetTypeName(), "BootstrapperLifetimeScope");
+    EXPECT_NEAR(engine::FindObjectOfType<game::SceneLoaderView>(true)->progressSlider->GetValue(), 0.0f,
+                1e-6f);
+
     const std::vector<float> bar = RecordBar(20);
-    ASSERT_EQ(bar.size(), 5u);
-    const std::vector<float> expected = {0.0f, 0.8f / 3.0f, 1.6f / 3.0f, 0.8f, 0.9f};
-    for (size_t i = 0; i < bar.size(); ++i) EXPECT_NEAR(bar[i], expected[i], 1e-5f) << "frame " << i + 1;
+    ASSERT_EQ(bar.size(), 4u);
+    const std::vector<float> expected = {0.8f / 3.0f, 1.6f / 3.0f, 0.8f, 0.9f};
+    for (size_t i = 0; i < bar.size(); ++i) EXPECT_NEAR(bar[i], expected[i], 1e-5f) << "frame " << i + 2;
     EXPECT_EQ(h.ActiveSceneName(), "Menu");
     // The load consumed the scope its caller set, and kept its handle as the previous one.
     EXPECT_EQ(Service()->ExternalScope(), nullptr);
