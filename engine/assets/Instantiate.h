@@ -36,7 +36,10 @@ T& InstantiateRef(const TemplateRef<T>& ref, const InstantiateOptions& base) {
     InstantiateOptions options = base;
     options.rootCheck = +[](const GameObject& go) { return go.GetComponent<T>() != nullptr; };
     options.rootTypeName = TypeNameOf<T>();
-    return *InstantiateTemplate(*ref.asset, options).template GetComponent<T>();
+    T* root = InstantiateTemplate(*ref.asset, options).template GetComponent<T>();
+    // Its own Awake may have destroyed the copy already.
+    if (!root) throw AssetException("The copy of '" + ref.address + "' was destroyed while it started");
+    return *root;
 }
 
 }  // namespace assets

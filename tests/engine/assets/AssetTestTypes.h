@@ -65,6 +65,12 @@ struct Empty : engine::Component {
     ENGINE_FIELDS(Empty)
 };
 
+// Destroys its own object as it awakes (a one-shot effect that decides it is not needed).
+struct SelfDestroying : engine::Component {
+    void Awake() override { engine::Object::DestroyImmediate(&GetGameObject()); }
+    ENGINE_FIELDS(SelfDestroying)
+};
+
 // Not registered: objects carrying it cannot be copied.
 struct Unregistered : engine::Component {};
 
@@ -126,6 +132,7 @@ inline void RegisterTestTypes(engine::TypeRegistry& registry) {
     registry.RegisterComponent<Marker>();
     registry.RegisterComponent<Empty>();
     registry.RegisterComponent<Linker>();
+    registry.RegisterComponent<SelfDestroying>();
     registry.RegisterDataAsset<TuningData>();
     registry.RegisterDataAsset<OtherData>();
 }

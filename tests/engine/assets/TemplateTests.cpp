@@ -104,6 +104,15 @@ TEST_F(Templates, TypedReferenceReturnsTheRootComponentOrThrowsLeavingNothing) {
               std::string::npos);
 }
 
+TEST_F(Templates, ATypedInstanceThatDestroysItselfWhileStartingIsReportedNotDereferenced) {
+    files.Write("templates/Gone",
+                R"({"root": {"name": "Gone", "components": [{"type": "SelfDestroying"}]}})");
+    TemplateRef<SelfDestroying> ref{"templates/Gone", db.LoadTemplate("templates/Gone")};
+    EXPECT_NE(AssetError([&] { Instantiate(ref); }).find("was destroyed while it started"),
+              std::string::npos);
+    t.app.Step();
+}
+
 struct BrokenTemplate {
     const char* name;
     const char* file;
