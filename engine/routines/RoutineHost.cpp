@@ -6,12 +6,12 @@
 namespace engine {
 
 RoutineHandle RoutineHost::StartCoroutine(Routine routine) {
-    return RoutineRunner::Current().Start(*this, std::move(routine));
+    return RoutineRunner::Of(*this).Start(*this, std::move(routine));
 }
 
-void RoutineHost::StopCoroutine(const RoutineHandle& handle) { RoutineRunner::Current().Stop(handle); }
+void RoutineHost::StopCoroutine(const RoutineHandle& handle) { RoutineRunner::Of(*this).Stop(handle); }
 
-void RoutineHost::StopAllCoroutines() { RoutineRunner::Current().StopAll(*this); }
+void RoutineHost::StopAllCoroutines() { RoutineRunner::Of(*this).StopAll(*this); }
 
 void RoutineHost::OnDestroy() { StopAllCoroutines(); }
 

@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/SceneManager.h"
 
 namespace engine {
 
@@ -38,7 +39,7 @@ bool RoutineHandle::Awaiter::await_ready() const noexcept { return !handle->IsRu
 void RoutineHandle::Awaiter::await_suspend(Routine::Handle waiting) noexcept {
     if (RoutineTask* self = waiting.promise().task) {
         self->wait = RoutineWait::OtherRoutine;
-        self->waitFrame = Application::Require().GetClock().frameCount;
+        self->waitFrame = self->app->GetClock().frameCount;
         self->awaited = handle->_task;
     }
 }
@@ -46,7 +47,7 @@ void RoutineHandle::Awaiter::await_suspend(Routine::Handle waiting) noexcept {
 void routines_detail::WaitAwaiter::await_suspend(Routine::Handle waiting) noexcept {
     RoutineTask* task = waiting.promise().task;
     if (!task) return;
-    const Clock& clock = Application::Require().GetClock();
+    const Clock& clock = task->app->GetClock();
     task->wait = kind;
     task->waitFrame = clock.frameCount;
     if (kind == RoutineWait::Seconds) task->until = static_cast<double>(clock.time) + seconds;
@@ -57,7 +58,7 @@ void routines_detail::SuspendOnPredicate(Routine::Handle waiting, PredicateRef p
     RoutineTask* task = waiting.promise().task;
     if (!task) return;
     task->wait = RoutineWait::Until;
-    task->waitFrame = Application::Require().GetClock().frameCount;
+    task->waitFrame = task->app->GetClock().frameCount;
     task->predicate = predicate;
 }
 
@@ -78,6 +79,10 @@ RoutineRunner::~RoutineRunner() { EndAll(); }
 
 RoutineRunner& RoutineRunner::Current() { return Application::Require().Module<RoutineRunner>(); }
 
+RoutineRunner& RoutineRunner::Of(const Component& component) {
+    return component.GetGameObject().GetManager().GetApplication().Module<RoutineRunner>();
+}
+
 RoutineHandle RoutineRunner::Start(Component& host, Routine routine) {
     if (host.IsDestroyed() || !host.GetGameObject().ActiveInHierarchy()) {
         Log::Error("A routine could not start because its host " + host.GetTypeName() + " on '" +
@@ -96,6 +101,7 @@ RoutineHandle RoutineRunner::StartDetached(Routine routine) {
 
 RoutineHandle RoutineRunner::Launch(std::shared_ptr<RoutineTask> task, Routine routine) {
     if (!routine.IsValid() || _tearingDown) return {};
+    task->app = &_app;
     task->root = routine.Release();
     task->root.promise().task = task.get();
     task->current = task->root;

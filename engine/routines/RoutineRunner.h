@@ -13,6 +13,7 @@
 namespace engine {
 
 struct RoutineTask {
+    Application* app = nullptr;
     Ref<Component> host;
     bool hasHost = false;
     Routine::Handle root;
@@ -38,6 +39,8 @@ public:
     RoutineRunner& operator=(const RoutineRunner&) = delete;
 
     static RoutineRunner& Current();
+    // The runner of the application the component lives in.
+    static RoutineRunner& Of(const Component& component);
 
     // Starts a routine owned by `host` (it ends when the host is destroyed) and runs its
     // first step now. An empty handle when the host is gone or inactive.

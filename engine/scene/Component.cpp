@@ -27,7 +27,7 @@ const std::string& Component::GetName() const {
 void Component::SetEnabled(bool enabled) {
     if (_enabled == enabled) return;
     _enabled = enabled;
-    if (_gameObject) SceneManager::Current().OnEnabledChanged(*this);
+    if (_gameObject) _gameObject->GetManager().OnEnabledChanged(*this);
 }
 
 bool Component::IsActiveAndEnabled() const {

@@ -8,7 +8,8 @@ namespace engine {
 GameObject::GameObject(std::string name) : _name(std::move(name)) {}
 
 GameObject& GameObject::Create(std::string name, Transform* parent) {
-    return SceneManager::Current().CreateGameObject(std::move(name), parent);
+    SceneManager& manager = parent ? parent->GetGameObject().GetManager() : SceneManager::Current();
+    return manager.CreateGameObject(std::move(name), parent);
 }
 
 bool GameObject::ActiveInHierarchy() const {
@@ -22,7 +23,7 @@ void GameObject::SetActive(bool active) {
     if (_activeSelf == active || IsDestroyed()) return;
     const bool was = ActiveInHierarchy();
     _activeSelf = active;
-    SceneManager::Current().OnActiveChanged(*this, was);
+    _manager->OnActiveChanged(*this, was);
 }
 
 void GameObject::SetLayer(int32_t layer) {
@@ -42,7 +43,7 @@ Component& GameObject::AddComponent(std::shared_ptr<Component> component) {
 void GameObject::Attach(std::shared_ptr<Component> component) {
     component->_gameObject = this;
     _components.push_back(component);
-    SceneManager::Current().OnComponentAttached(*component);
+    _manager->OnComponentAttached(*component);
 }
 
 }  // namespace engine

@@ -14,6 +14,8 @@
 
 namespace engine {
 
+class SceneManager;
+
 class GameObject final : public Object {
 public:
     // A new root object in the active scene, or a child of `parent` (in the parent's scene).
@@ -24,6 +26,9 @@ public:
 
     Transform& GetTransform() const { return *_transform; }
     Scene* GetScene() const { return _scene; }
+    // The scene manager of the application this object lives in (not necessarily the one
+    // being stepped: tests step a host and its clients in turn).
+    SceneManager& GetManager() const { return *_manager; }
 
     bool ActiveSelf() const { return _activeSelf; }
     bool ActiveInHierarchy() const;
@@ -106,6 +111,7 @@ private:
     void Attach(std::shared_ptr<Component> component);
 
     std::string _name;
+    SceneManager* _manager = nullptr;
     Scene* _scene = nullptr;
     Transform* _transform = nullptr;
     bool _activeSelf = true;

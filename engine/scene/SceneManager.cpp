@@ -120,6 +120,7 @@ void SceneManager::UnloadScene(Scene& scene) {
 
 GameObject& SceneManager::CreateGameObject(std::string name, Transform* parent, Scene* scene) {
     auto go = std::make_shared<GameObject>(std::move(name));
+    go->_manager = this;
     auto transform = std::make_shared<Transform>();
     transform->_gameObject = go.get();
     go->_transform = transform.get();

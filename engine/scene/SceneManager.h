@@ -19,6 +19,7 @@ public:
     ~SceneManager();
 
     static SceneManager& Current();
+    Application& GetApplication() const { return _app; }
 
     // A new, empty loaded scene; it becomes the active one when none is.
     Scene& CreateScene(std::string name, std::string address = "");

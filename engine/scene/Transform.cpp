@@ -160,7 +160,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     _parent = parent;
     if (parent) {
         parent->_children.push_back(keep);
-        SceneManager::Current().AssignScene(self, parent->GetGameObject().GetScene());
+        self.GetManager().AssignScene(self, parent->GetGameObject().GetScene());
     } else if (Scene* scene = self.GetScene()) {
         scene->_roots.push_back(keep);
     }
@@ -177,7 +177,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
             SetLocalScale(lossy);
         }
     }
-    SceneManager::Current().OnActiveChanged(self, wasActive);
+    self.GetManager().OnActiveChanged(self, wasActive);
 }
 
 }  // namespace engine
