@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdlib>
+#include <system_error>
 
 namespace app {
 
@@ -32,10 +33,22 @@ std::filesystem::path DefaultDataDirectory() {
     return std::filesystem::path("data");
 }
 
+std::filesystem::path DefaultAssetsDirectory() {
+    std::error_code error;
+    if (std::filesystem::is_directory("assets", error)) return "assets";
+#ifdef GAME_SOURCE_ASSETS_DIR
+    // Started from elsewhere: the assets of the tree the program was built from.
+    return GAME_SOURCE_ASSETS_DIR;
+#else
+    return "assets";
+#endif
+}
+
 std::string RunnerUsage() {
     return "usage: game [options]\n"
            "  --data-dir DIR     where the key-value store lives (default: the per-user data directory)\n"
-           "  --assets DIR       the assets folder (default: $ASSETS_DIR or ./assets)\n"
+           "  --assets DIR       the assets folder (default: $ASSETS_DIR, else ./assets, else the source "
+           "tree's)\n"
            "  --frames N         stop after N frames\n"
            "  --seconds S        stop after S seconds of game time\n"
            "  --realtime         pace frames to the wall clock\n"
@@ -49,7 +62,7 @@ std::optional<RunnerOptions> ParseRunnerOptions(const std::vector<std::string>& 
     if (const char* assets = std::getenv("ASSETS_DIR"); assets && *assets)
         options.assetsDirectory = assets;
     else
-        options.assetsDirectory = "assets";
+        options.assetsDirectory = DefaultAssetsDirectory();
 
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];

@@ -29,4 +29,8 @@ std::string RunnerUsage();
 // ~/.local/share/salvage-crew, else ./data.
 std::filesystem::path DefaultDataDirectory();
 
+// $ASSETS_DIR is read by the parser; this is the fallback: ./assets, else the assets folder
+// of the source tree the program was built from.
+std::filesystem::path DefaultAssetsDirectory();
+
 }  // namespace app
