@@ -5,7 +5,6 @@
 #include <ostream>
 
 #include "engine/assets/AssetDatabase.h"
-#include "engine/assets/Instantiate.h"
 #include "engine/assets/TypeRegistry.h"
 #include "engine/core/Application.h"
 #include "engine/math/Math.h"
@@ -23,7 +22,6 @@ namespace {
 
 std::atomic<bool> g_quitRequested{false};
 
-constexpr const char* kRootScopeTemplate = "templates/GameLifetimeScope";
 constexpr const char* kBootstrapScene = "scenes/Bootstrap";
 
 class Reporter {
@@ -77,10 +75,7 @@ int GameRunner::Run() {
         RegisterTypes(engine::TypeRegistry::Current());
 
         _out << "data directory: " << _options.dataDirectory.string() << '\n';
-        auto& root = engine::Instantiate(*assets.LoadTemplate(kRootScopeTemplate));
-        engine::Object::DontDestroyOnLoad(&root);
-        auto* rootScope = root.GetComponent<game::GameLifetimeScope>();
-        if (!rootScope || !rootScope->IsBuilt()) {
+        if (!game::GameLifetimeScope::StartFromTemplate().IsBuilt()) {
             _out << "start-up failed: the root scope could not be built (see the log)\n";
             return 1;
         }

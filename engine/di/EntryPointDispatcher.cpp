@@ -102,10 +102,12 @@ void EntryPointDispatcher::RunStart() {
 }
 
 void EntryPointDispatcher::Run(EntryPhase phase) {
-    // A snapshot: a tick may build or dispose containers.
-    const std::vector<std::shared_ptr<EntryPointSet>> sets = _sets;
-    for (const auto& set : sets)
+    // Indexed, each set held while it runs: a tick may build containers (they start next
+    // frame) or dispose them (pruned afterwards), and copying the list would allocate each phase.
+    for (size_t i = 0; i < _sets.size(); ++i) {
+        const std::shared_ptr<EntryPointSet> set = _sets[i];
         if (set->IsActive() && set->IsStarted() && set->Has(phase)) set->Run(phase);
+    }
     Prune();
 }
 

@@ -57,6 +57,8 @@ private:
     void ReturnNow(GameObject& clone);
 
     std::unordered_map<const Template*, std::vector<Ref<GameObject>>> _free;
+    // Keeps every template the pool has copied alive, so that its address, the key of `_free`
+    // and `_clones`, is never reused by another template.
     std::unordered_map<const Template*, std::shared_ptr<const Template>> _templates;
     std::unordered_map<uint64_t, const Template*> _clones;
     std::vector<PendingDespawn> _pending;

@@ -42,13 +42,13 @@ SceneManager::SceneManager(Application& app) : _app(app) {
 
     app.AddPhaseHook(FramePhase::FixedUpdate, [this] {
         RunPendingStarts();
-        RunFixedUpdate();
+        RunPerFrame(&Component::FixedUpdate, "FixedUpdate");
     });
     app.AddPhaseHook(FramePhase::Update, [this] {
         RunPendingStarts();
-        RunUpdate();
+        RunPerFrame(&Component::Update, "Update");
     });
-    app.AddPhaseHook(FramePhase::LateUpdate, [this] { RunLateUpdate(); });
+    app.AddPhaseHook(FramePhase::LateUpdate, [this] { RunPerFrame(&Component::LateUpdate, "LateUpdate"); });
     app.AddPhaseHook(FramePhase::DeferredDestroy, [this] { RunDeferredDestroys(); });
     app.AddShutdownHook([this] { UnloadEverything(); });
 }
@@ -284,27 +284,12 @@ void SceneManager::RunPendingStarts() {
     _pendingStartRunning.clear();
 }
 
-void SceneManager::RunFixedUpdate() {
+void SceneManager::RunPerFrame(void (Component::*callback)(), const char* name) {
+    // Components added during the loop wait for the next frame (they have not started).
     for (size_t i = 0, n = _live.size(); i < n; ++i) {
         Component* c = _live[i];
         if (!c || !c->_started || !c->_enableNotified) continue;
-        SafeCall(*c, "FixedUpdate", [&] { c->FixedUpdate(); });
-    }
-}
-
-void SceneManager::RunUpdate() {
-    for (size_t i = 0, n = _live.size(); i < n; ++i) {
-        Component* c = _live[i];
-        if (!c || !c->_started || !c->_enableNotified) continue;
-        SafeCall(*c, "Update", [&] { c->Update(); });
-    }
-}
-
-void SceneManager::RunLateUpdate() {
-    for (size_t i = 0, n = _live.size(); i < n; ++i) {
-        Component* c = _live[i];
-        if (!c || !c->_started || !c->_enableNotified) continue;
-        SafeCall(*c, "LateUpdate", [&] { c->LateUpdate(); });
+        SafeCall(*c, name, [&] { (c->*callback)(); });
     }
 }
 

@@ -76,9 +76,7 @@ private:
     void ActivateComponent(Component& component);
     void DeactivateComponent(Component& component);
     void RunPendingStarts();
-    void RunFixedUpdate();
-    void RunUpdate();
-    void RunLateUpdate();
+    void RunPerFrame(void (Component::*callback)(), const char* name);
     void RunDeferredDestroys();
     void DestroyGameObjectNow(GameObject& object);
     void DestroyComponentNow(Component& component);

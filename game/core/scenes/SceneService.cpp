@@ -8,12 +8,13 @@
 namespace game {
 
 SceneService::SceneService(std::shared_ptr<CoroutinesService> coroutinesService,
-                           std::shared_ptr<SceneServiceData> data)
-    : _coroutinesService(std::move(coroutinesService)), _data(std::move(data)) {}
+                           std::shared_ptr<SceneServiceData> data,
+                           std::shared_ptr<engine::di::LifetimeScope> fallbackScope)
+    : _coroutinesService(std::move(coroutinesService)),
+      _data(std::move(data)),
+      _fallbackScope(fallbackScope.get()) {}
 
 void SceneService::SetLifeTimeScope(engine::di::LifetimeScope* scope) { _externalScope = scope; }
-
-void SceneService::SetFallbackScope(engine::di::LifetimeScope* scope) { _fallbackScope = scope; }
 
 void SceneService::LoadMenu() {
     const engine::Scene* active = engine::SceneManager::Current().GetActiveScene();

@@ -18,17 +18,17 @@ namespace game {
 // parent of the loading screen's scope) right before each load; the load consumes it.
 class SceneService : public std::enable_shared_from_this<SceneService> {
 public:
-    using Inject = engine::di::Inject<CoroutinesService, SceneServiceData>;
+    // The scope is the one that registers the service (the root scope): it parents a loading
+    // screen whose caller set no scope of its own.
+    using Inject = engine::di::Inject<CoroutinesService, SceneServiceData, engine::di::LifetimeScope>;
 
     static constexpr float LoadingStep = 0.8f;
     static constexpr float ActivationStep = 0.2f;
 
-    SceneService(std::shared_ptr<CoroutinesService> coroutinesService,
-                 std::shared_ptr<SceneServiceData> data);
+    SceneService(std::shared_ptr<CoroutinesService> coroutinesService, std::shared_ptr<SceneServiceData> data,
+                 std::shared_ptr<engine::di::LifetimeScope> fallbackScope);
 
     void SetLifeTimeScope(engine::di::LifetimeScope* scope);
-    // The scope that parents a loading screen when no caller set one.
-    void SetFallbackScope(engine::di::LifetimeScope* scope);
 
     void LoadMenu();
     void LoadGame();

@@ -1,5 +1,7 @@
 #include "game/core/scope/GameLifetimeScope.h"
 
+#include "engine/assets/AssetDatabase.h"
+#include "engine/assets/Instantiate.h"
 #include "engine/core/Exceptions.h"
 #include "engine/di/ContainerBuilder.h"
 #include "engine/di/IObjectResolver.h"
@@ -12,6 +14,14 @@
 namespace game {
 
 using engine::di::Lifetime;
+
+GameLifetimeScope& GameLifetimeScope::StartFromTemplate() {
+    engine::TemplateRef<GameLifetimeScope> ref{
+        TemplateAddress, engine::AssetDatabase::Current().LoadTemplate(TemplateAddress)};
+    GameLifetimeScope& scope = engine::Instantiate(ref);
+    engine::Object::DontDestroyOnLoad(&scope);
+    return scope;
+}
 
 void GameLifetimeScope::Configure(engine::di::ContainerBuilder& builder) {
     if (!data.asset) throw engine::InvalidOperationException("GameLifetimeScope has no GameLifetimeData");
@@ -31,16 +41,7 @@ void GameLifetimeScope::RegisterPersistentSystems(engine::di::ContainerBuilder& 
 
 void GameLifetimeScope::RegisterSceneService(engine::di::ContainerBuilder& builder) {
     builder.RegisterInstance<SceneServiceData>(data->sceneServiceData.asset);
-    // The root scope parents a loading screen whose caller set no scope of its own.
-    engine::Ref<engine::di::LifetimeScope> root(this);
-    builder.RegisterFactory<SceneService>(
-        [root](engine::di::IObjectResolver& resolver) {
-            auto service = std::make_shared<SceneService>(resolver.Resolve<CoroutinesService>(),
-                                                          resolver.Resolve<SceneServiceData>());
-            service->SetFallbackScope(root.Get());
-            return service;
-        },
-        Lifetime::Singleton);
+    builder.Register<SceneService>(Lifetime::Singleton);
 }
 
 void GameLifetimeScope::RegisterDisplayService(engine::di::ContainerBuilder& builder) {

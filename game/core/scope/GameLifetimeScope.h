@@ -13,6 +13,13 @@ class GameLifetimeScope : public engine::di::LifetimeScope {
 public:
     engine::AssetRef<GameLifetimeData> data;
 
+    static constexpr const char* TemplateAddress = "templates/GameLifetimeScope";
+
+    // Makes the root scope from its template, kept across scene loads, as the program does
+    // first. Throws AssetException when the template cannot be loaded; a scope that could not
+    // be built is returned unbuilt (the log says why).
+    static GameLifetimeScope& StartFromTemplate();
+
     // The build callback: forces the creation of the persistent objects, then initialises
     // the services that must be ready before the first scene starts.
     static void PrepareSystems(engine::di::IObjectResolver& resolver);

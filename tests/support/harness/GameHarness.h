@@ -4,7 +4,6 @@
 #include <string>
 
 #include "engine/assets/AssetDatabase.h"
-#include "engine/assets/Instantiate.h"
 #include "engine/assets/TypeRegistry.h"
 #include "engine/render/Screen.h"
 #include "engine/scene/SceneManager.h"
@@ -34,10 +33,7 @@ struct GameHarness : TestApp {
     }
 
     game::GameLifetimeScope& StartRoot() {
-        auto& go = engine::Instantiate(
-            *engine::AssetDatabase::Current().LoadTemplate("templates/GameLifetimeScope"));
-        engine::Object::DontDestroyOnLoad(&go);
-        root = go.GetComponent<game::GameLifetimeScope>();
+        root = &game::GameLifetimeScope::StartFromTemplate();
         return *root;
     }
 
