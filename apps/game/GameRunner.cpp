@@ -12,9 +12,9 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/storage/DeviceStorage.h"
 #include "engine/time/Time.h"
-#include "game/core/CoreTypes.h"
 #include "game/core/scenes/SceneLoaderView.h"
 #include "game/core/scope/GameLifetimeScope.h"
+#include "game/types/GameTypes.h"
 
 namespace app {
 
@@ -53,8 +53,6 @@ private:
     std::string _lastScene;
 };
 
-void RegisterTypes(engine::TypeRegistry& registry) { game::RegisterCoreTypes(registry); }
-
 }  // namespace
 
 GameRunner::GameRunner(RunnerOptions options, std::ostream& out) : _options(std::move(options)), _out(out) {}
@@ -72,7 +70,7 @@ int GameRunner::Run() {
         engine::storage::DeviceStorage::Current().OpenFileStore(_options.dataDirectory);
         auto& assets = engine::AssetDatabase::Current();
         assets.SetRoot(_options.assetsDirectory);
-        RegisterTypes(engine::TypeRegistry::Current());
+        game::RegisterGameTypes(engine::TypeRegistry::Current());
 
         _out << "data directory: " << _options.dataDirectory.string() << '\n';
         if (!game::GameLifetimeScope::StartFromTemplate().IsBuilt()) {

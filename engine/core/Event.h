@@ -7,9 +7,12 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <typeinfo>
 #include <utility>
 #include <vector>
+
+#include "engine/core/Subscription.h"
 
 namespace engine {
 
@@ -27,51 +30,56 @@ struct EventToken {
 //   may subscribe, unsubscribe or raise again while it runs. One exception to the snapshot:
 //   a handler removed while a raise runs is not called later in that raise, because its
 //   object may already be gone (a presenter disposed by an earlier handler).
-// The list is copy-on-write and swapped with compare-and-swap, which makes subscription
-// atomic with respect to raises on other threads.
+// Connect() is the self-ending form: it returns a Subscription that removes exactly that
+// handler when destroyed. Game code uses it wherever an object subscribes; the delegate-style
+// Subscribe/Unsubscribe pairs remain for the Parts that name them.
+//
+// The list is copy-on-write: a change builds a new list and swaps it in under a small lock, a
+// raise takes the current list under the same lock and walks it unlocked. So subscription is
+// atomic with respect to raises on other threads, and a raise never blocks a subscriber for
+// longer than one pointer copy.
 template <class... Args>
 class Event {
 public:
     using Callback = std::function<void(Args...)>;
 
-    Event() = default;
+    Event() : _core(std::make_shared<Core>()) {}
     Event(const Event&) = delete;
     Event& operator=(const Event&) = delete;
+    ~Event() { Clear(); }
 
     template <class T, class Method>
     void Subscribe(T* target, Method method) {
-        Handler handler;
-        handler.target = target;
-        handler.method = MethodKey::Of(method);
-        // Member handlers keep the target and method in the handler itself, so copying the
-        // list on subscription allocates no closure per handler.
-        handler.invoke = &InvokeMember<T, Method>;
-        Add(std::move(handler));
+        _core->Add(MakeMember(target, method));
     }
 
     template <class T, class Method>
     void Unsubscribe(T* target, Method method) {
         const MethodKey key = MethodKey::Of(method);
-        RemoveLast([&](const Handler& h) { return h.target == target && h.method == key; });
+        _core->RemoveLast([&](const Handler& h) { return h.target == target && h.method == key; });
     }
 
     EventToken Subscribe(Callback callback) {
-        Handler handler;
-        handler.token = EventToken{_nextToken.fetch_add(1) + 1};
-        handler.callback = std::move(callback);
-        const EventToken token = handler.token;
-        Add(std::move(handler));
-        return token;
+        return EventToken{_core->Add(MakeCallback(std::move(callback)))};
     }
 
     void Unsubscribe(EventToken token) {
         if (!token) return;
-        RemoveLast([&](const Handler& h) { return h.token == token; });
+        _core->RemoveLast([&](const Handler& h) { return h.id == token.value; });
+    }
+
+    template <class T, class Method>
+    Subscription Connect(T* target, Method method) {
+        return MakeSubscription(_core->Add(MakeMember(target, method)));
+    }
+
+    Subscription Connect(Callback callback) {
+        return MakeSubscription(_core->Add(MakeCallback(std::move(callback))));
     }
 
     template <class... A>
     void Raise(A&&... args) const {
-        const std::shared_ptr<const List> snapshot = _handlers.load();
+        const std::shared_ptr<const List> snapshot = _core->Snapshot();
         if (!snapshot) return;
         for (const Handler& handler : *snapshot) {
             if (handler.removed->load(std::memory_order_acquire)) continue;
@@ -83,17 +91,13 @@ public:
     }
 
     size_t Count() const {
-        const auto snapshot = _handlers.load();
+        const auto snapshot = _core->Snapshot();
         return snapshot ? snapshot->size() : 0;
     }
 
     bool Empty() const { return Count() == 0; }
 
-    void Clear() {
-        const auto old = _handlers.exchange(nullptr);
-        if (old)
-            for (const Handler& handler : *old) handler.removed->store(true, std::memory_order_release);
-    }
+    void Clear() { _core->Clear(); }
 
 private:
     // Member-function pointers cannot be ordered or hashed, but their bytes (plus the type)
@@ -117,14 +121,100 @@ private:
     };
 
     struct Handler {
+        uint64_t id = 0;
         const void* target = nullptr;
         MethodKey method;
-        EventToken token;
         void (*invoke)(const Handler&, Args...) = nullptr;
         Callback callback;
         // Shared by the copies of this handler in every list snapshot.
         std::shared_ptr<std::atomic<bool>> removed = std::make_shared<std::atomic<bool>>(false);
     };
+
+    using List = std::vector<Handler>;
+
+    // The list lives in a shared block so that a Subscription can outlive the event safely.
+    struct Core {
+        mutable std::mutex mutex;
+        std::shared_ptr<const List> list;
+        uint64_t nextId = 0;
+
+        std::shared_ptr<const List> Snapshot() const {
+            std::lock_guard lock(mutex);
+            return list;
+        }
+
+        uint64_t Add(Handler handler) {
+            std::lock_guard lock(mutex);
+            handler.id = ++nextId;
+            auto next = std::make_shared<List>();
+            if (list) {
+                next->reserve(list->size() + 1);
+                *next = *list;
+            }
+            next->push_back(std::move(handler));
+            const uint64_t id = next->back().id;
+            list = std::move(next);
+            return id;
+        }
+
+        template <class Match>
+        void RemoveLast(Match match) {
+            // Declared before the lock, so the old list (and a closure only it still owns) is
+            // destroyed after unlocking: a closure's destructor may touch this event again.
+            std::shared_ptr<const List> old;
+            std::lock_guard lock(mutex);
+            if (!list) return;
+            std::ptrdiff_t found = -1;
+            for (std::ptrdiff_t i = static_cast<std::ptrdiff_t>(list->size()) - 1; i >= 0; --i) {
+                if (match((*list)[static_cast<size_t>(i)])) {
+                    found = i;
+                    break;
+                }
+            }
+            if (found < 0) return;
+            (*list)[static_cast<size_t>(found)].removed->store(true, std::memory_order_release);
+            std::shared_ptr<const List> next;
+            if (list->size() > 1) {
+                auto copy = std::make_shared<List>(*list);
+                copy->erase(copy->begin() + found);
+                next = std::move(copy);
+            }
+            old = std::exchange(list, std::move(next));
+        }
+
+        void Clear() {
+            std::shared_ptr<const List> old;
+            {
+                std::lock_guard lock(mutex);
+                old = std::exchange(list, nullptr);
+            }
+            if (old)
+                for (const Handler& handler : *old) handler.removed->store(true, std::memory_order_release);
+        }
+
+        static void RemoveById(void* core, uint64_t id) {
+            static_cast<Core*>(core)->RemoveLast([id](const Handler& h) { return h.id == id; });
+        }
+    };
+
+    template <class T, class Method>
+    static Handler MakeMember(T* target, Method method) {
+        Handler handler;
+        handler.target = target;
+        handler.method = MethodKey::Of(method);
+        // Member handlers keep the target and method in the handler itself, so copying the
+        // list on subscription allocates no closure per handler.
+        handler.invoke = &InvokeMember<T, Method>;
+        return handler;
+    }
+
+    static Handler MakeCallback(Callback callback) {
+        Handler handler;
+        handler.callback = std::move(callback);
+        return handler;
+    }
+
+    Subscription MakeSubscription(uint64_t id) { return Subscription(_core, &Core::RemoveById, id); }
 
     template <class T, class Method>
     static void InvokeMember(const Handler& handler, Args... args) {
@@ -133,51 +223,7 @@ private:
         std::invoke(method, static_cast<T*>(const_cast<void*>(handler.target)), args...);
     }
 
-    using List = std::vector<Handler>;
-
-    void Add(Handler handler) {
-        std::shared_ptr<const List> current = _handlers.load();
-        for (;;) {
-            auto next = std::make_shared<List>();
-            if (current) {
-                next->reserve(current->size() + 1);
-                *next = *current;
-            }
-            next->push_back(handler);
-            std::shared_ptr<const List> desired = std::move(next);
-            if (_handlers.compare_exchange_weak(current, desired)) return;
-            // Lost the race: rebuild from the list another thread installed.
-        }
-    }
-
-    template <class Match>
-    void RemoveLast(Match match) {
-        std::shared_ptr<const List> current = _handlers.load();
-        for (;;) {
-            if (!current) return;
-            std::ptrdiff_t found = -1;
-            for (std::ptrdiff_t i = static_cast<std::ptrdiff_t>(current->size()) - 1; i >= 0; --i) {
-                if (match((*current)[static_cast<size_t>(i)])) {
-                    found = i;
-                    break;
-                }
-            }
-            if (found < 0) return;
-            std::shared_ptr<const List> desired;
-            if (current->size() > 1) {
-                auto next = std::make_shared<List>(*current);
-                next->erase(next->begin() + found);
-                desired = std::move(next);
-            }
-            if (_handlers.compare_exchange_weak(current, desired)) {
-                (*current)[static_cast<size_t>(found)].removed->store(true, std::memory_order_release);
-                return;
-            }
-        }
-    }
-
-    std::atomic<std::shared_ptr<const List>> _handlers;
-    std::atomic<uint64_t> _nextToken{0};
+    std::shared_ptr<Core> _core;
 };
 
 }  // namespace engine

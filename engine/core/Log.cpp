@@ -1,6 +1,12 @@
 #include "engine/core/Log.h"
 
+#include <cxxabi.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+#include <typeinfo>
 
 #include "engine/core/Application.h"
 
@@ -69,6 +75,39 @@ void Log::Write(LogLevel level, std::string_view message) {
     }
     StderrLogSink fallback;
     fallback.Write(level, message);
+}
+
+}  // namespace engine
+
+namespace engine {
+
+namespace {
+
+std::string CurrentExceptionTypeName() {
+    const std::type_info* type = abi::__cxa_current_exception_type();
+    if (type == nullptr) return "unknown";
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> demangled(
+        abi::__cxa_demangle(type->name(), nullptr, nullptr, &status), std::free);
+    return status == 0 && demangled ? std::string(demangled.get()) : std::string(type->name());
+}
+
+}  // namespace
+
+std::string DescribeCurrentException() {
+    const std::exception_ptr current = std::current_exception();
+    if (!current) return "an unknown error";
+    try {
+        std::rethrow_exception(current);
+    } catch (const std::exception& e) {
+        return std::string(e.what()) + " (" + CurrentExceptionTypeName() + ")";
+    } catch (...) {
+        return "an unknown error (" + CurrentExceptionTypeName() + ")";
+    }
+}
+
+void LogCurrentException(std::string_view context) {
+    Log::Error(std::string(context) + " failed: " + DescribeCurrentException());
 }
 
 }  // namespace engine

@@ -55,4 +55,14 @@ public:
     static void Write(LogLevel level, std::string_view message);
 };
 
+// Inside a catch block: the exception being handled as "message (type)", or "an unknown error"
+// for something that is not a std::exception. The type tells an assertion in our own code
+// (engine::InvalidOperationException) from a library failure (std::bad_alloc) in the log.
+std::string DescribeCurrentException();
+
+// Inside a catch block: logs "<context> failed: <DescribeCurrentException()>" as an error. The
+// one way the codebase reports an exception it swallows, so that every such line reads alike:
+//   try { step(); } catch (...) { LogCurrentException("[routines] A routine"); }
+void LogCurrentException(std::string_view context);
+
 }  // namespace engine

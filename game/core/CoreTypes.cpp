@@ -1,9 +1,6 @@
 #include "game/core/CoreTypes.h"
 
 #include "engine/assets/TypeRegistry.h"
-#include "engine/pool/PoolTypes.h"
-#include "engine/render/RenderTypes.h"
-#include "engine/ui/UiTypes.h"
 #include "game/core/scenes/SceneLoaderLifetimeScope.h"
 #include "game/core/scenes/SceneLoaderView.h"
 #include "game/core/scenes/SceneServiceData.h"
@@ -16,9 +13,6 @@
 namespace game {
 
 void RegisterCoreTypes(engine::TypeRegistry& registry) {
-    engine::ui::RegisterUiTypes(registry);
-    engine::render::RegisterRenderTypes(registry);
-    engine::pool::RegisterPoolTypes(registry);
     registry.RegisterComponent<GameLifetimeScope>();
     registry.RegisterComponent<BootstrapperLifetimeScope>();
     registry.RegisterComponent<SceneLoaderLifetimeScope>();

@@ -6,8 +6,8 @@ class TypeRegistry;
 
 namespace game {
 
-// Makes the components and data assets of this subsystem, and of the engine modules it
-// builds on, readable from scenes and assets.
+// Makes the components and data assets of this subsystem readable from scenes and assets.
+// Called from game::RegisterGameTypes, the one registration point.
 void RegisterCoreTypes(engine::TypeRegistry& registry);
 
 }  // namespace game

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -155,6 +156,81 @@ TEST(Event, ConcurrentSubscriptionsAreNotLost) {
         });
     for (auto& th : threads) th.join();
     EXPECT_EQ(event.Count(), static_cast<size_t>(kThreads * kPerThread));
+}
+
+TEST(EventSubscription, EndsItsOwnHandlerOnlyWhenDestroyed) {
+    std::vector<std::string> log;
+    Recorder a{&log, "a"};
+    engine::Event<int> event;
+    // A delegate-style copy of the same handler is not touched by the subscription's end.
+    event.Subscribe(&a, &Recorder::OnValue);
+    {
+        engine::Subscription owned = event.Connect(&a, &Recorder::OnValue);
+        engine::Subscription lambda = event.Connect([&](int v) { log.push_back("l:" + std::to_string(v)); });
+        EXPECT_TRUE(owned.IsActive());
+        event.Raise(1);
+    }
+    event.Raise(2);
+    EXPECT_EQ(log, (std::vector<std::string>{"a:1", "a:1", "l:1", "a:2"}));
+}
+
+TEST(EventSubscription, MoveTransfersResetEndsAndReleaseKeeps) {
+    int calls = 0;
+    engine::Event<> event;
+    engine::Subscription first = event.Connect([&] { ++calls; });
+    engine::Subscription moved = std::move(first);
+    EXPECT_FALSE(first.IsActive());
+    event.Raise();
+    EXPECT_EQ(calls, 1);
+
+    // Assigning over a live subscription ends the one it held.
+    moved = event.Connect([&] { calls += 10; });
+    event.Raise();
+    EXPECT_EQ(calls, 11);
+
+    moved.Reset();
+    event.Raise();
+    EXPECT_EQ(calls, 11);
+
+    {
+        engine::Subscription kept = event.Connect([&] { calls += 100; });
+        kept.Release();
+    }
+    event.Raise();
+    EXPECT_EQ(calls, 111);
+}
+
+TEST(EventSubscription, OutlivingTheEventIsHarmless) {
+    engine::Subscription survivor;
+    {
+        engine::Event<> event;
+        survivor = event.Connect([] {});
+        EXPECT_TRUE(survivor.IsActive());
+    }
+    EXPECT_FALSE(survivor.IsActive());
+    survivor.Reset();
+}
+
+TEST(EventSubscription, AnObjectEndedMidRaiseIsNotCalledAfterwards) {
+    // The usual shape: a listener that keeps its subscription as a member is freed by an earlier
+    // handler of the same raise; its handler must not run on freed memory.
+    struct Listener {
+        std::vector<std::string>* log;
+        engine::Subscription subscription;
+        void OnValue(int v) { log->push_back("listener:" + std::to_string(v)); }
+    };
+    std::vector<std::string> log;
+    engine::Event<int> event;
+    auto listener = std::make_unique<Listener>();
+    engine::Subscription disposer = event.Connect([&](int) {
+        log.push_back("disposer");
+        listener.reset();
+    });
+    listener->log = &log;
+    listener->subscription = event.Connect(listener.get(), &Listener::OnValue);
+    event.Raise(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"disposer"}));
+    EXPECT_EQ(event.Count(), 1u);
 }
 
 }  // namespace

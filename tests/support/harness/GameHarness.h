@@ -7,8 +7,8 @@
 #include "engine/assets/TypeRegistry.h"
 #include "engine/render/Screen.h"
 #include "engine/scene/SceneManager.h"
-#include "game/core/CoreTypes.h"
 #include "game/core/scope/GameLifetimeScope.h"
+#include "game/types/GameTypes.h"
 #include "harness/TestApp.h"
 
 namespace harness {
@@ -19,7 +19,7 @@ inline std::string AssetsDirectory() {
     return dir && *dir ? dir : "assets";
 }
 
-inline void RegisterAllTypes() { game::RegisterCoreTypes(engine::TypeRegistry::Current()); }
+inline void RegisterAllTypes() { game::RegisterGameTypes(engine::TypeRegistry::Current()); }
 
 // A headless application over the real assets, started like the program starts: the root
 // scope from its template, kept across scene loads.

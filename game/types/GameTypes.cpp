@@ -1,0 +1,20 @@
+#include "game/types/GameTypes.h"
+
+#include "engine/assets/TypeRegistry.h"
+#include "engine/pool/PoolTypes.h"
+#include "engine/render/RenderTypes.h"
+#include "engine/ui/UiTypes.h"
+#include "game/core/CoreTypes.h"
+
+namespace game {
+
+void RegisterGameTypes(engine::TypeRegistry& registry) {
+    // Engine modules, lowest first.
+    engine::ui::RegisterUiTypes(registry);
+    engine::render::RegisterRenderTypes(registry);
+    engine::pool::RegisterPoolTypes(registry);
+    // Game subsystems, lowest first.
+    RegisterCoreTypes(registry);
+}
+
+}  // namespace game
