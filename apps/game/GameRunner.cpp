@@ -12,9 +12,9 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/storage/DeviceStorage.h"
 #include "engine/time/Time.h"
+#include "game/app/GameLifetimeScope.h"
+#include "game/app/GameTypes.h"
 #include "game/core/scenes/SceneLoaderView.h"
-#include "game/core/scope/GameLifetimeScope.h"
-#include "game/types/GameTypes.h"
 
 namespace app {
 

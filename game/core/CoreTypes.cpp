@@ -5,20 +5,16 @@
 #include "game/core/scenes/SceneLoaderView.h"
 #include "game/core/scenes/SceneServiceData.h"
 #include "game/core/scope/BootstrapperLifetimeScope.h"
-#include "game/core/scope/GameLifetimeData.h"
-#include "game/core/scope/GameLifetimeScope.h"
 #include "game/core/services/CoroutineView.h"
 #include "game/core/services/DisplayServiceData.h"
 
 namespace game {
 
 void RegisterCoreTypes(engine::TypeRegistry& registry) {
-    registry.RegisterComponent<GameLifetimeScope>();
     registry.RegisterComponent<BootstrapperLifetimeScope>();
     registry.RegisterComponent<SceneLoaderLifetimeScope>();
     registry.RegisterComponent<SceneLoaderView>();
     registry.RegisterComponent<CoroutineView>();
-    registry.RegisterDataAsset<GameLifetimeData>();
     registry.RegisterDataAsset<SceneServiceData>();
     registry.RegisterDataAsset<DisplayServiceData>();
 }

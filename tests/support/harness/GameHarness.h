@@ -7,8 +7,8 @@
 #include "engine/assets/TypeRegistry.h"
 #include "engine/render/Screen.h"
 #include "engine/scene/SceneManager.h"
-#include "game/core/scope/GameLifetimeScope.h"
-#include "game/types/GameTypes.h"
+#include "game/app/GameLifetimeScope.h"
+#include "game/app/GameTypes.h"
 #include "harness/TestApp.h"
 
 namespace harness {

@@ -3,7 +3,7 @@
 #include "engine/assets/AssetRef.h"
 #include "engine/core/Fields.h"
 #include "engine/di/LifetimeScope.h"
-#include "game/core/scope/GameLifetimeData.h"
+#include "game/app/GameLifetimeData.h"
 
 namespace game {
 

@@ -12,8 +12,7 @@
 namespace game {
 
 // What the root scope hands to the application-wide services, and the templates of the
-// objects that survive every scene change. Fields of services that do not exist yet join
-// this list with them.
+// objects that survive every scene change.
 class GameLifetimeData : public engine::DataAsset {
 public:
     engine::AssetRef<SceneServiceData> sceneServiceData;

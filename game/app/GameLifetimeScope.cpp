@@ -1,4 +1,4 @@
-#include "game/core/scope/GameLifetimeScope.h"
+#include "game/app/GameLifetimeScope.h"
 
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/Instantiate.h"

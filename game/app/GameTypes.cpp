@@ -1,9 +1,11 @@
-#include "game/types/GameTypes.h"
+#include "game/app/GameTypes.h"
 
 #include "engine/assets/TypeRegistry.h"
 #include "engine/pool/PoolTypes.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/ui/UiTypes.h"
+#include "game/app/GameLifetimeData.h"
+#include "game/app/GameLifetimeScope.h"
 #include "game/core/CoreTypes.h"
 
 namespace game {
@@ -15,6 +17,9 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
     engine::pool::RegisterPoolTypes(registry);
     // Game subsystems, lowest first.
     RegisterCoreTypes(registry);
+    // The composition root.
+    registry.RegisterComponent<GameLifetimeScope>();
+    registry.RegisterDataAsset<GameLifetimeData>();
 }
 
 }  // namespace game
