@@ -13,9 +13,9 @@ void RoutineHost::StopCoroutine(const RoutineHandle& handle) { RoutineRunner::Of
 
 void RoutineHost::StopAllCoroutines() { RoutineRunner::Of(*this).StopAll(*this); }
 
-void RoutineHost::OnDestroy() { StopAllCoroutines(); }
+void RoutineHost::ReleaseOnDestroy() { StopAllCoroutines(); }
 
-void RoutineHost::OnDisable() {
+void RoutineHost::ReleaseOnDisable() {
     if (!GetGameObject().ActiveInHierarchy()) StopAllCoroutines();
 }
 

@@ -13,10 +13,11 @@ public:
     void StopCoroutine(const RoutineHandle& handle);
     void StopAllCoroutines();
 
-protected:
-    void OnDisable() override;
+private:
+    // After the subclass's own OnDisable/OnDestroy, whatever it overrides.
+    void ReleaseOnDisable() final;
     // Ends the routines at once, so their frames never outlive the host they were written for.
-    void OnDestroy() override;
+    void ReleaseOnDestroy() final;
 };
 
 }  // namespace engine

@@ -19,10 +19,7 @@ struct Ticker : engine::RoutineHost {
     std::vector<std::string>* log = nullptr;
     std::string name;
     void Update() override { log->push_back(name + ".Update@" + std::to_string(engine::Time::FrameCount())); }
-    void OnDisable() override {
-        log->push_back(name + ".OnDisable");
-        RoutineHost::OnDisable();
-    }
+    void OnDisable() override { log->push_back(name + ".OnDisable"); }
 };
 
 engine::Routine Count(std::vector<std::string>& log, std::string name) {

@@ -168,6 +168,41 @@ TEST_F(Routines, DeactivatingTheHostObjectStopsItsRoutinesButDisablingTheCompone
     EXPECT_TRUE(t->log->Contains(engine::LogLevel::Error, "inactive"));
 }
 
+// A subclass's own disable and destroy callbacks, written without calling the base class,
+// cannot keep the host's routines running after it goes.
+struct ForgetfulHost : engine::RoutineHost {
+    int disabled = 0;
+    int destroyed = 0;
+    void OnDisable() override { ++disabled; }
+    void OnDestroy() override { ++destroyed; }
+};
+
+TEST_F(Routines, HostCleanUpSurvivesSubclassOverrides) {
+    const std::vector<std::pair<const char*, std::function<void(ForgetfulHost&)>>> endings = {
+        {"deactivate", [](ForgetfulHost& h) { h.GetGameObject().SetActive(false); }},
+        {"destroy", [](ForgetfulHost& h) { engine::Object::Destroy(&h.GetGameObject()); }},
+    };
+    auto routine = [](std::vector<std::string>& l) -> Routine {
+        for (;;) {
+            co_await engine::NextFrame();
+            l.push_back("tick");
+        }
+    };
+    for (const auto& [name, end] : endings) {
+        SCOPED_TRACE(name);
+        log.clear();
+        auto& own = GameObject::Create(name).AddComponent<ForgetfulHost>();
+        own.StartCoroutine(routine(log));
+        end(own);
+        // A destroy is carried out at the end of the frame; that frame may still run it once.
+        t->app.Step();
+        log.clear();
+        t->app.StepFrames(2);
+        EXPECT_TRUE(log.empty());
+        EXPECT_EQ(engine::RoutineRunner::Current().RunningCount(), 0u);
+    }
+}
+
 Routine Inner(std::vector<std::string>& log) {
     log.push_back("inner-start");
     co_await engine::NextFrame();
