@@ -41,6 +41,11 @@ public:
     // Default: $ASSETS_DIR when set, else ./assets. Changing it forgets everything cached.
     void SetRoot(std::filesystem::path root);
     const std::filesystem::path& GetRoot() const { return _root; }
+    // A second folder searched before the root: a file there replaces the root's file at the
+    // same address, the others are read from the root. Tests put changed assets here instead of
+    // editing shared files or shared loaded objects. An empty path removes it. Forgets the cache.
+    void SetOverlayRoot(std::filesystem::path overlay);
+    const std::filesystem::path& GetOverlayRoot() const { return _overlay; }
 
     // Throws AssetException for an empty address, "..", "." or empty segments, absolute paths,
     // backslashes, NUL, or a ".json" suffix.
@@ -96,8 +101,12 @@ private:
     void AdvanceSceneLoads();
     void ForgetSince(size_t mark);
 
+    // The file behind a (checked) address: the overlay's when it has one, else the root's.
+    std::filesystem::path PathOf(const std::string& file) const;
+
     Application& _app;
     std::filesystem::path _root;
+    std::filesystem::path _overlay;
     std::unordered_map<std::string, std::shared_ptr<DataAsset>> _dataAssets;
     std::unordered_map<std::string, std::shared_ptr<const Template>> _templates;
     // Loads in progress: a data asset met again is a cycle (refused); a template met again
