@@ -79,8 +79,6 @@ public:
     Scene& LoadSceneNow(const std::string& address);
     void SetSimulatedLoadFrames(int frames) { _loadFrames = frames < 1 ? 1 : frames; }
     void SetSimulatedActivationFrames(int frames) { _activationFrames = frames < 1 ? 1 : frames; }
-    int GetSimulatedLoadFrames() const { return _loadFrames; }
-    int GetSimulatedActivationFrames() const { return _activationFrames; }
 
     // Problems of one file (empty when it is fine): it parses, every type is registered, every
     // field known and readable, every reference resolves. Folders other than data/, templates/
