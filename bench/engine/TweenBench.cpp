@@ -36,7 +36,7 @@ public:
             tweens.Value(0.0f, 1.0f, 0.3f, [this](float v) { _sum += v; })
                 .SetEase(tw::Ease::OutBounce)
                 .SetLoops(tw::InfiniteLoops)
-                .OnStepComplete([this] { ++_passes; });
+                .SetOnStepComplete([this] { ++_passes; });
         }
         _app->StepFrames(kWarmUpFrames);
     }
@@ -71,7 +71,7 @@ void BM_TweenChurn(benchmark::State& state) {
     int64_t completed = 0;
     auto startBurst = [&] {
         for (int64_t i = 0; i < perFrame; ++i) {
-            tw::LocalScaleTo(target, {2.0f, 2.0f, 2.0f}, 0.0f).OnComplete([&completed] { ++completed; });
+            tw::LocalScaleTo(target, {2.0f, 2.0f, 2.0f}, 0.0f).SetOnComplete([&completed] { ++completed; });
             tweens.Value(0.0f, 1.0f, 0.0f, [&completed](float) { benchmark::DoNotOptimize(completed); });
         }
     };

@@ -41,6 +41,11 @@ public:
     // Default: $ASSETS_DIR when set, else ./assets. Changing it forgets everything cached.
     void SetRoot(std::filesystem::path root);
     const std::filesystem::path& GetRoot() const { return _root; }
+    // A second folder searched before the root: a file there replaces the root's file at the
+    // same address, the others are read from the root. Tests put changed assets here instead of
+    // editing shared files or shared loaded objects. An empty path removes it. Forgets the cache.
+    void SetOverlayRoot(std::filesystem::path overlay);
+    const std::filesystem::path& GetOverlayRoot() const { return _overlay; }
 
     // Throws AssetException for an empty address, "..", "." or empty segments, absolute paths,
     // backslashes, NUL, or a ".json" suffix.
@@ -74,8 +79,6 @@ public:
     Scene& LoadSceneNow(const std::string& address);
     void SetSimulatedLoadFrames(int frames) { _loadFrames = frames < 1 ? 1 : frames; }
     void SetSimulatedActivationFrames(int frames) { _activationFrames = frames < 1 ? 1 : frames; }
-    int GetSimulatedLoadFrames() const { return _loadFrames; }
-    int GetSimulatedActivationFrames() const { return _activationFrames; }
 
     // Problems of one file (empty when it is fine): it parses, every type is registered, every
     // field known and readable, every reference resolves. Folders other than data/, templates/
@@ -96,8 +99,12 @@ private:
     void AdvanceSceneLoads();
     void ForgetSince(size_t mark);
 
+    // The file behind a (checked) address: the overlay's when it has one, else the root's.
+    std::filesystem::path PathOf(const std::string& file) const;
+
     Application& _app;
     std::filesystem::path _root;
+    std::filesystem::path _overlay;
     std::unordered_map<std::string, std::shared_ptr<DataAsset>> _dataAssets;
     std::unordered_map<std::string, std::shared_ptr<const Template>> _templates;
     // Loads in progress: a data asset met again is a cycle (refused); a template met again

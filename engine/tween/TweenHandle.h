@@ -131,22 +131,22 @@ public:
         return *this;
     }
     // When the first pass begins (after the delay).
-    Tweener& OnStart(std::function<void()> callback) {
+    Tweener& SetOnStart(std::function<void()> callback) {
         SetCallbackOf(detail::Callback::Start, std::move(callback));
         return *this;
     }
     // After every step that wrote the value.
-    Tweener& OnUpdate(std::function<void()> callback) {
+    Tweener& SetOnUpdate(std::function<void()> callback) {
         SetCallbackOf(detail::Callback::Update, std::move(callback));
         return *this;
     }
     // At the end of every pass, the last one included.
-    Tweener& OnStepComplete(std::function<void()> callback) {
+    Tweener& SetOnStepComplete(std::function<void()> callback) {
         SetCallbackOf(detail::Callback::StepComplete, std::move(callback));
         return *this;
     }
     // Once, when the last pass ends (never for endless loops or a killed tween).
-    Tweener& OnComplete(std::function<void()> callback) {
+    Tweener& SetOnComplete(std::function<void()> callback) {
         SetCallbackOf(detail::Callback::Complete, std::move(callback));
         return *this;
     }

@@ -321,11 +321,9 @@ TweenSystem::~TweenSystem() = default;
 
 TweenSystem& TweenSystem::Of(Application& app) { return app.Module<TweenSystem>(); }
 
-TweenSystem& TweenSystem::Of(const GameObject& object) { return Of(object.GetManager().GetApplication()); }
+TweenSystem& TweenSystem::Of(const GameObject& object) { return Of(object.GetApplication()); }
 
-TweenSystem& TweenSystem::Of(const Component& component) { return Of(component.GetGameObject()); }
-
-TweenSystem& TweenSystem::Current() { return Of(Application::Require()); }
+TweenSystem& TweenSystem::Of(const Component& component) { return Of(component.GetApplication()); }
 
 TweenHandle TweenSystem::Create(detail::Kind kind, float duration, Object* target) {
     detail::TweenPool& pool = *_pool;

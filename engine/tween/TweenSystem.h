@@ -54,7 +54,6 @@ public:
     // The tweens of the application the object lives in.
     static TweenSystem& Of(const GameObject& object);
     static TweenSystem& Of(const Component& component);
-    static TweenSystem& Current();
 
     // A float from `from` to `to`, handed to `setter` at every step.
     Tweener<float> Value(float from, float to, float duration, std::function<void(float)> setter);

@@ -75,6 +75,4 @@ Tweener<float> AlphaTo(ui::CanvasGroup& target, float to, float duration) {
 
 int32_t KillAll(Component& target) { return TweenSystem::Of(target).KillAll(target); }
 
-int32_t KillAll(GameObject& target) { return TweenSystem::Of(target).KillAll(target); }
-
 }  // namespace engine::tween

@@ -88,6 +88,5 @@ Tweener<float> VolumeTo(T& target, float to, float duration) {
 
 // Kills, without completing, every tween whose target or link is `target`; how many.
 int32_t KillAll(Component& target);
-int32_t KillAll(GameObject& target);
 
 }  // namespace engine::tween

@@ -35,7 +35,7 @@ void GameLifetimeScope::Configure(engine::di::ContainerBuilder& builder) {
 }
 
 void GameLifetimeScope::RegisterPersistentSystems(engine::di::ContainerBuilder& builder) {
-    builder.RegisterComponentInNewPrefab<engine::ui::EventSystem>(data->eventSystem, Lifetime::Singleton)
+    builder.RegisterComponentInNewTemplate<engine::ui::EventSystem>(data->eventSystem, Lifetime::Singleton)
         .DontDestroyOnLoad();
 }
 
@@ -50,13 +50,13 @@ void GameLifetimeScope::RegisterDisplayService(engine::di::ContainerBuilder& bui
 }
 
 void GameLifetimeScope::RegisterCoroutinesService(engine::di::ContainerBuilder& builder) {
-    builder.RegisterComponentInNewPrefab<CoroutineView>(data->coroutineView, Lifetime::Singleton)
+    builder.RegisterComponentInNewTemplate<CoroutineView>(data->coroutineView, Lifetime::Singleton)
         .DontDestroyOnLoad();
     builder.Register<CoroutinesService>(Lifetime::Singleton);
 }
 
 void GameLifetimeScope::RegisterPoolService(engine::di::ContainerBuilder& builder) {
-    builder.RegisterComponentInNewPrefab<engine::pool::PoolSystem>(data->poolSystem, Lifetime::Singleton)
+    builder.RegisterComponentInNewTemplate<engine::pool::PoolSystem>(data->poolSystem, Lifetime::Singleton)
         .DontDestroyOnLoad();
     builder.Register<PoolService>(Lifetime::Singleton);
 }

@@ -44,9 +44,9 @@ protected:
         return Sys()
             .Value(from, to, duration,
                    [&out, prefix](float v) { out.push_back(prefix + engine::FormatFloat(v)); })
-            .OnStart([&out, prefix] { out.push_back(prefix + "start"); })
-            .OnStepComplete([&out, prefix] { out.push_back(prefix + "step"); })
-            .OnComplete([&out, prefix] { out.push_back(prefix + "complete"); });
+            .SetOnStart([&out, prefix] { out.push_back(prefix + "start"); })
+            .SetOnStepComplete([&out, prefix] { out.push_back(prefix + "step"); })
+            .SetOnComplete([&out, prefix] { out.push_back(prefix + "complete"); });
     }
     Tweener<float> Recorded(float from, float to, float duration) {
         return Recorded(log, "", from, to, duration);
@@ -65,7 +65,7 @@ protected:
 TEST_F(Tweens, RunsFromStartToEndFiringStartUpdateAndCompleteInOrder) {
     Tweener<float> tween = Recorded(0.0f, 1.0f, 1.0f);
     int updates = 0;
-    tween.OnUpdate([&] { ++updates; });
+    tween.SetOnUpdate([&] { ++updates; });
     EXPECT_TRUE(tween.IsActive());
     EXPECT_EQ(Frame(), (Log{"start", "0.25"}));
     EXPECT_EQ(Frame(), (Log{"0.5"}));
@@ -143,8 +143,8 @@ TEST_F(Tweens, EndlessLoopsNeverCompleteAndFireEveryPassEnd) {
         Tweener<float> tween = Sys()
                                    .Value(0.0f, 1.0f, 0.5f, [](float) {})
                                    .SetLoops(InfiniteLoops, type)
-                                   .OnStepComplete([&] { ++steps; })
-                                   .OnComplete([&] { completed = true; });
+                                   .SetOnStepComplete([&] { ++steps; })
+                                   .SetOnComplete([&] { completed = true; });
         t.app.StepFrames(40);
         EXPECT_EQ(steps, 20);
         EXPECT_FALSE(completed);
@@ -155,7 +155,7 @@ TEST_F(Tweens, EndlessLoopsNeverCompleteAndFireEveryPassEnd) {
 
 TEST_F(Tweens, EndlessZeroLengthPassesTakeAFrameEach) {
     int steps = 0;
-    Sys().Value(0.0f, 1.0f, 0.0f, [](float) {}).SetLoops(InfiniteLoops).OnStepComplete([&] { ++steps; });
+    Sys().Value(0.0f, 1.0f, 0.0f, [](float) {}).SetLoops(InfiniteLoops).SetOnStepComplete([&] { ++steps; });
     t.app.StepFrames(3);
     EXPECT_EQ(steps, 3);
 }
@@ -217,7 +217,7 @@ TEST_F(Tweens, AHandleThatOutlivesItsApplicationIsInert) {
 }
 
 TEST_F(Tweens, ATweenStartedFromACallbackTakesItsFirstStepNextFrame) {
-    Recorded(log, "first", 0.0f, 1.0f, 0.25f).OnComplete([this] {
+    Recorded(log, "first", 0.0f, 1.0f, 0.25f).SetOnComplete([this] {
         Recorded(log, "second", 0.0f, 1.0f, 0.5f);
     });
     EXPECT_EQ(Frame(), (Log{"first:start", "first:1", "first:step"}));
@@ -228,7 +228,7 @@ TEST_F(Tweens, ATweenStartedFromACallbackTakesItsFirstStepNextFrame) {
 TEST_F(Tweens, ACallbackMayKillItselfOrATweenNotYetSteppedThisFrame) {
     Tweener<float> later;
     Tweener<float> self = Recorded(log, "self", 0.0f, 1.0f, 1.0f);
-    self.OnStart([&] {
+    self.SetOnStart([&] {
         log.push_back("self:start");
         self.Kill();
         later.Kill();
@@ -250,7 +250,7 @@ TEST_F(Tweens, AStaleKillFromACallbackSparesTheTweenThatTookTheRecord) {
         ++started;
         TweenHandle previous = current;
         current = Sys().Value(0.0f, 1.0f, 0.0f, [](float) {});
-        current.OnComplete([&, previous] {
+        current.SetOnComplete([&, previous] {
             if (started < 5) next();
             previous.Kill();
         });

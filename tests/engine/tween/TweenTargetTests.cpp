@@ -244,7 +244,7 @@ TEST_F(TweenTargets, ATweenDiesWithItsTargetWithoutCompletingOrTouchingIt) {
     swatch._writes = &writes;
     bool completed = false;
     Tweener<Color> tween =
-        tw::ColorTo(swatch, Color{1.0f, 1.0f, 1.0f, 1.0f}, 1.0f).OnComplete([&] { completed = true; });
+        tw::ColorTo(swatch, Color{1.0f, 1.0f, 1.0f, 1.0f}, 1.0f).SetOnComplete([&] { completed = true; });
     t.app.Step();
     engine::Object::Destroy(&object);
     t.app.Step();
@@ -265,7 +265,7 @@ TEST_F(TweenTargets, ACallbackThatDestroysATargetAtOnceStopsItsTweensBeforeTheyT
     int writes = 0;
     own._writes = &writes;
     other._writes = &writes;
-    tw::ColorTo(own, Color{1.0f, 1.0f, 1.0f, 1.0f}, 1.0f).OnStart([&] {
+    tw::ColorTo(own, Color{1.0f, 1.0f, 1.0f, 1.0f}, 1.0f).SetOnStart([&] {
         engine::Object::DestroyImmediate(&second);
         engine::Object::DestroyImmediate(&first);
     });
@@ -296,14 +296,14 @@ TEST_F(TweenTargets, KillAllStopsEveryTweenOfOneTargetOrLinkAndNoOther) {
     swatchA._writes = &writesA;
     int completions = 0;
     auto count = [&] { ++completions; };
-    tw::ColorTo(swatchA, Color{1.0f, 1.0f, 1.0f, 1.0f}, 1.0f).OnComplete(count);
-    tw::LocalScaleTo(a.GetTransform(), {2.0f, 2.0f, 2.0f}, 1.0f).OnComplete(count);
+    tw::ColorTo(swatchA, Color{1.0f, 1.0f, 1.0f, 1.0f}, 1.0f).SetOnComplete(count);
+    tw::LocalScaleTo(a.GetTransform(), {2.0f, 2.0f, 2.0f}, 1.0f).SetOnComplete(count);
     float progress = 0.0f;
     TweenSystem::Of(t.app)
         .Value(0.0f, 1.0f, 1.0f, [&](float v) { progress = v; })
         .SetLink(swatchA)
-        .OnComplete(count);
-    Tweener<Color> spared = tw::ColorTo(swatchB, Color{1.0f, 1.0f, 1.0f, 1.0f}, 1.0f).OnComplete(count);
+        .SetOnComplete(count);
+    Tweener<Color> spared = tw::ColorTo(swatchB, Color{1.0f, 1.0f, 1.0f, 1.0f}, 1.0f).SetOnComplete(count);
     t.app.Step();
 
     EXPECT_EQ(tw::KillAll(swatchA), 2);
