@@ -1,6 +1,10 @@
 #include "game/core/CoreTypes.h"
 
 #include "engine/assets/TypeRegistry.h"
+#include "game/core/animation/AnimationGroups.h"
+#include "game/core/animation/AnimationUtilities.h"
+#include "game/core/animation/TransformAnimations.h"
+#include "game/core/animation/UiAnimations.h"
 #include "game/core/scenes/SceneLoaderLifetimeScope.h"
 #include "game/core/scenes/SceneLoaderView.h"
 #include "game/core/scenes/SceneServiceData.h"
@@ -16,6 +20,23 @@ void RegisterCoreTypes(engine::TypeRegistry& registry) {
     registry.RegisterComponent<SceneLoaderView>();
     registry.RegisterComponent<CoroutineView>();
     registry.RegisterDataAsset<SceneServiceData>();
+    // UI animation components.
+    registry.RegisterComponent<AnimationChangeLocalRotation>();
+    registry.RegisterComponent<AnimationChangeLocalScale>();
+    registry.RegisterComponent<AnimationFloatProgress>();
+    registry.RegisterComponent<AnimationRotateTransform>();
+    registry.RegisterComponent<AnimationShakeTransform>();
+    registry.RegisterComponent<UIAnimationChangeCanvasGroupAlpha>();
+    registry.RegisterComponent<UIAnimationChangeGradientColor>();
+    registry.RegisterComponent<UIAnimationChangeGradientRotation>();
+    registry.RegisterComponent<UIAnimationChangeGraphicColor>();
+    registry.RegisterComponent<UIAnimationChangeImageColor>();
+    registry.RegisterComponent<UIAnimationChangeImageSprite>();
+    registry.RegisterComponent<UIAnimationChangeShadowColor>();
+    registry.RegisterComponent<UIMoveAnchoredPosition>();
+    registry.RegisterComponent<AnimationParallelGroup>();
+    registry.RegisterComponent<AnimationSequenceGroup>();
+    registry.RegisterComponent<AnimationStarter>();
     registry.RegisterDataAsset<DisplayServiceData>();
 }
 
