@@ -10,6 +10,7 @@
 #include "game/core/services/DisplayService.h"
 #include "game/core/services/PoolService.h"
 #include "game/core/services/TimeScaleService.h"
+#include "game/core/settings/SettingsService.h"
 
 namespace game {
 
@@ -31,6 +32,7 @@ void GameLifetimeScope::Configure(engine::di::ContainerBuilder& builder) {
     RegisterDisplayService(builder);
     RegisterCoroutinesService(builder);
     RegisterPoolService(builder);
+    RegisterSettingsService(builder);
     RegisterTimeScaleService(builder);
 }
 
@@ -61,6 +63,11 @@ void GameLifetimeScope::RegisterPoolService(engine::di::ContainerBuilder& builde
     builder.Register<PoolService>(Lifetime::Singleton);
 }
 
+void GameLifetimeScope::RegisterSettingsService(engine::di::ContainerBuilder& builder) {
+    builder.RegisterInstance<SettingsServiceData>(data->settingsServiceData.asset);
+    builder.Register<SettingsService>(Lifetime::Singleton);
+}
+
 void GameLifetimeScope::RegisterTimeScaleService(engine::di::ContainerBuilder& builder) {
     builder.Register<TimeScaleService>(Lifetime::Singleton);
 }
@@ -70,6 +77,7 @@ void GameLifetimeScope::PrepareSystems(engine::di::IObjectResolver& resolver) {
     // service, on its first resolution.
     resolver.Resolve<engine::ui::EventSystem>();
     resolver.Resolve<engine::pool::PoolSystem>();
+    resolver.Resolve<SettingsService>()->InitializeSettings();
     resolver.Resolve<DisplayService>()->InitializeResolution();
 }
 

@@ -35,6 +35,7 @@ private:
     void RegisterDisplayService(engine::di::ContainerBuilder& builder);
     void RegisterCoroutinesService(engine::di::ContainerBuilder& builder);
     void RegisterPoolService(engine::di::ContainerBuilder& builder);
+    void RegisterSettingsService(engine::di::ContainerBuilder& builder);
     void RegisterTimeScaleService(engine::di::ContainerBuilder& builder);
 };
 

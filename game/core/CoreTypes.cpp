@@ -11,6 +11,8 @@
 #include "game/core/scope/BootstrapperLifetimeScope.h"
 #include "game/core/services/CoroutineView.h"
 #include "game/core/services/DisplayServiceData.h"
+#include "game/core/settings/SettingsServiceData.h"
+#include "game/core/settings/SettingsView.h"
 
 namespace game {
 
@@ -20,6 +22,8 @@ void RegisterCoreTypes(engine::TypeRegistry& registry) {
     registry.RegisterComponent<SceneLoaderView>();
     registry.RegisterComponent<CoroutineView>();
     registry.RegisterDataAsset<SceneServiceData>();
+    registry.RegisterDataAsset<SettingsServiceData>();
+    registry.RegisterComponent<SettingsView>();
     // UI animation components.
     registry.RegisterComponent<AnimationChangeLocalRotation>();
     registry.RegisterComponent<AnimationChangeLocalScale>();
