@@ -5,6 +5,7 @@
 #include "engine/core/Fields.h"
 #include "engine/pool/PoolSystem.h"
 #include "engine/ui/EventSystem.h"
+#include "game/core/adverts/AdvertsServiceData.h"
 #include "game/core/scenes/SceneServiceData.h"
 #include "game/core/services/CoroutineView.h"
 #include "game/core/services/DisplayServiceData.h"
@@ -22,9 +23,10 @@ public:
     engine::TemplateRef<CoroutineView> coroutineView;
     engine::TemplateRef<engine::pool::PoolSystem> poolSystem;
     engine::AssetRef<SettingsServiceData> settingsServiceData;
+    engine::AssetRef<AdvertsServiceData> advertsServiceData;
 
     ENGINE_FIELDS(GameLifetimeData, sceneServiceData, displayServiceData, eventSystem, coroutineView,
-                  poolSystem, settingsServiceData)
+                  poolSystem, settingsServiceData, advertsServiceData)
 };
 
 }  // namespace game

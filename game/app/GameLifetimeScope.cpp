@@ -5,6 +5,7 @@
 #include "engine/core/Exceptions.h"
 #include "engine/di/ContainerBuilder.h"
 #include "engine/di/IObjectResolver.h"
+#include "game/core/adverts/AdvertsService.h"
 #include "game/core/scenes/SceneService.h"
 #include "game/core/services/CoroutinesService.h"
 #include "game/core/services/DisplayService.h"
@@ -34,6 +35,7 @@ void GameLifetimeScope::Configure(engine::di::ContainerBuilder& builder) {
     RegisterPoolService(builder);
     RegisterSettingsService(builder);
     RegisterTimeScaleService(builder);
+    RegisterAdvertsService(builder);
 }
 
 void GameLifetimeScope::RegisterPersistentSystems(engine::di::ContainerBuilder& builder) {
@@ -72,6 +74,11 @@ void GameLifetimeScope::RegisterTimeScaleService(engine::di::ContainerBuilder& b
     builder.Register<TimeScaleService>(Lifetime::Singleton);
 }
 
+void GameLifetimeScope::RegisterAdvertsService(engine::di::ContainerBuilder& builder) {
+    builder.RegisterInstance<AdvertsServiceData>(data->advertsServiceData.asset);
+    builder.Register<AdvertsService>(Lifetime::Singleton);
+}
+
 void GameLifetimeScope::PrepareSystems(engine::di::IObjectResolver& resolver) {
     // Instantiates the persistent templates; the routine runner's comes with the scene
     // service, on its first resolution.
@@ -79,6 +86,7 @@ void GameLifetimeScope::PrepareSystems(engine::di::IObjectResolver& resolver) {
     resolver.Resolve<engine::pool::PoolSystem>();
     resolver.Resolve<SettingsService>()->InitializeSettings();
     resolver.Resolve<DisplayService>()->InitializeResolution();
+    resolver.Resolve<AdvertsService>()->Initialize();
 }
 
 }  // namespace game

@@ -37,6 +37,7 @@ private:
     void RegisterPoolService(engine::di::ContainerBuilder& builder);
     void RegisterSettingsService(engine::di::ContainerBuilder& builder);
     void RegisterTimeScaleService(engine::di::ContainerBuilder& builder);
+    void RegisterAdvertsService(engine::di::ContainerBuilder& builder);
 };
 
 }  // namespace game

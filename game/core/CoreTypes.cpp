@@ -1,6 +1,7 @@
 #include "game/core/CoreTypes.h"
 
 #include "engine/assets/TypeRegistry.h"
+#include "game/core/adverts/AdvertsServiceData.h"
 #include "game/core/animation/AnimationGroups.h"
 #include "game/core/animation/AnimationUtilities.h"
 #include "game/core/animation/TransformAnimations.h"
@@ -23,6 +24,7 @@ void RegisterCoreTypes(engine::TypeRegistry& registry) {
     registry.RegisterComponent<CoroutineView>();
     registry.RegisterDataAsset<SceneServiceData>();
     registry.RegisterDataAsset<SettingsServiceData>();
+    registry.RegisterDataAsset<AdvertsServiceData>();
     registry.RegisterComponent<SettingsView>();
     // UI animation components.
     registry.RegisterComponent<AnimationChangeLocalRotation>();
