@@ -6,6 +6,7 @@
 #include "engine/di/ContainerBuilder.h"
 #include "engine/di/IObjectResolver.h"
 #include "game/core/adverts/AdvertsService.h"
+#include "game/core/analytics/AnalyticsService.h"
 #include "game/core/scenes/SceneService.h"
 #include "game/core/services/CoroutinesService.h"
 #include "game/core/services/DisplayService.h"
@@ -36,6 +37,7 @@ void GameLifetimeScope::Configure(engine::di::ContainerBuilder& builder) {
     RegisterSettingsService(builder);
     RegisterTimeScaleService(builder);
     RegisterAdvertsService(builder);
+    RegisterAnalyticsService(builder);
 }
 
 void GameLifetimeScope::RegisterPersistentSystems(engine::di::ContainerBuilder& builder) {
@@ -79,6 +81,10 @@ void GameLifetimeScope::RegisterAdvertsService(engine::di::ContainerBuilder& bui
     builder.Register<AdvertsService>(Lifetime::Singleton);
 }
 
+void GameLifetimeScope::RegisterAnalyticsService(engine::di::ContainerBuilder& builder) {
+    builder.Register<AnalyticsService>(Lifetime::Singleton);
+}
+
 void GameLifetimeScope::PrepareSystems(engine::di::IObjectResolver& resolver) {
     // Instantiates the persistent templates; the routine runner's comes with the scene
     // service, on its first resolution.
@@ -87,6 +93,7 @@ void GameLifetimeScope::PrepareSystems(engine::di::IObjectResolver& resolver) {
     resolver.Resolve<SettingsService>()->InitializeSettings();
     resolver.Resolve<DisplayService>()->InitializeResolution();
     resolver.Resolve<AdvertsService>()->Initialize();
+    resolver.Resolve<AnalyticsService>()->Initialize();
 }
 
 }  // namespace game

@@ -38,6 +38,7 @@ private:
     void RegisterSettingsService(engine::di::ContainerBuilder& builder);
     void RegisterTimeScaleService(engine::di::ContainerBuilder& builder);
     void RegisterAdvertsService(engine::di::ContainerBuilder& builder);
+    void RegisterAnalyticsService(engine::di::ContainerBuilder& builder);
 };
 
 }  // namespace game
