@@ -26,7 +26,7 @@ struct SceneLoadQueue;
 }  // namespace assets
 
 // The asset files of one application, by address: a path relative to the root without
-// ".json" ("data/GameLifetimeData", "templates/CoroutineView", "scenes/Menu"). Data assets and
+// ".json" ("data/Tuning", "templates/Crate", "scenes/Level"). Data assets and
 // templates are loaded once per address and shared; scenes load asynchronously over a few
 // frames (advanced in FramePhase::AssetOperations) and are shown by a separate activation.
 class AssetDatabase {
