@@ -62,7 +62,9 @@ void routines_detail::SuspendOnPredicate(Routine::Handle waiting, PredicateRef p
     task->predicate = predicate;
 }
 
-RoutineRunner::RoutineRunner(Application& app) : _app(app) {
+// A runner first asked for during tear-down (by a destroy callback, after the early shutdown
+// hooks ran) refuses routines from the start: nothing may start once shutdown began.
+RoutineRunner::RoutineRunner(Application& app) : _app(app), _tearingDown(app.IsQuitting()) {
     _tasks.reserve(64);
     app.AddPhaseHook(FramePhase::Routines, [this] { RunPhase(false); });
     app.AddPhaseHook(FramePhase::EndOfFrameRoutines, [this] { RunPhase(true); });
