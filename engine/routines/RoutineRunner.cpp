@@ -50,7 +50,7 @@ void routines_detail::WaitAwaiter::await_suspend(Routine::Handle waiting) noexce
     const Clock& clock = task->app->GetClock();
     task->wait = kind;
     task->waitFrame = clock.frameCount;
-    if (kind == RoutineWait::Seconds) task->until = static_cast<double>(clock.time) + seconds;
+    if (kind == RoutineWait::Seconds) task->until = clock.time + seconds;
     if (kind == RoutineWait::RealSeconds) task->until = clock.realtimeSinceStartup + seconds;
 }
 
@@ -172,7 +172,7 @@ bool RoutineRunner::IsDue(const RoutineTask& task, bool endOfFrame) const {
         case RoutineWait::NextFrame:
             return true;
         case RoutineWait::Seconds:
-            return static_cast<double>(clock.time) >= task.until;
+            return clock.time >= task.until;
         case RoutineWait::RealSeconds:
             return clock.realtimeSinceStartup >= task.until;
         case RoutineWait::Until:

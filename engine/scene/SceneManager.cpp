@@ -294,7 +294,7 @@ void SceneManager::RunPerFrame(void (Component::*callback)(), const char* name) 
 
 void SceneManager::RunDeferredDestroys() {
     if (!_delayed.empty()) {
-        const float now = _app.GetClock().time;
+        const double now = _app.GetClock().time;
         for (size_t i = 0; i < _delayed.size();) {
             if (_delayed[i].dueTime <= now) {
                 if (auto target = _delayed[i].target.lock()) Destroy(*target, 0.0f);

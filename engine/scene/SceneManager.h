@@ -68,7 +68,7 @@ public:
 private:
     struct DelayedDestroy {
         std::weak_ptr<Object> target;
-        float dueTime;
+        double dueTime;
     };
 
     void ActivateHierarchy(GameObject& object);
