@@ -14,6 +14,7 @@
 #include "engine/assets/SceneLoading.h"
 #include "engine/assets/Template.h"
 #include "engine/core/Application.h"
+#include "engine/core/Event.h"
 
 namespace engine {
 
@@ -77,6 +78,10 @@ public:
     // Loads, replaces the loaded scenes and activates at once; throws AssetException and
     // leaves the current scenes as they are when the file has problems.
     Scene& LoadSceneNow(const std::string& address);
+    // Raised once for each asynchronous load that fails (in its load or its activation), with
+    // its address and why, after the frame's loads advanced; the failure is logged already. A
+    // program that cannot go on without a scene learns of it here.
+    Event<const std::string&, const std::string&> OnSceneLoadFailed;
     void SetSimulatedLoadFrames(int frames) { _loadFrames = frames < 1 ? 1 : frames; }
     void SetSimulatedActivationFrames(int frames) { _activationFrames = frames < 1 ? 1 : frames; }
     int GetSimulatedLoadFrames() const { return _loadFrames; }

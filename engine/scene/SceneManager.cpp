@@ -21,6 +21,8 @@ void SafeCall(Component& component, const char* callback, F&& f) {
 
 }  // namespace
 
+bool Scene::IsDestroyedRoot(const GameObject& root) { return root.IsDestroyed(); }
+
 std::vector<GameObject*> Scene::GetRootGameObjects() const {
     std::vector<GameObject*> roots;
     roots.reserve(_roots.size());
