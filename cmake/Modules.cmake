@@ -46,25 +46,28 @@ function(game_subsystem)
   add_library(game::${M_NAME} ALIAS ${target})
 endfunction()
 
-# project_test(NAME <name> SOURCES ... DEPS ... [LABELS <label>...]): one GoogleTest program,
-# registered with CTest. Its tests carry the labels, and the program joins the target
+# project_test(NAME <name> SOURCES ... DEPS ... [LABELS <label>]): one GoogleTest program,
+# registered with CTest. Its tests carry the label, and the program joins the target
 # tests_labelled_<label>, so that a build can make only the programs a label's tests need
-# (`threads`: the programs whose tests use threads, run under ThreadSanitizer).
+# (`threads`: the programs whose tests use threads, run under ThreadSanitizer). One label:
+# gtest_discover_tests hands its properties to the test discovery on a command line, which
+# flattens a list.
 function(project_test)
   cmake_parse_arguments(T "" "NAME" "SOURCES;DEPS;LABELS" ${ARGN})
+  list(LENGTH T_LABELS label_count)
+  if(label_count GREATER 1)
+    message(FATAL_ERROR "project_test(${T_NAME}): give at most one label, got '${T_LABELS}'")
+  endif()
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_DEPS} test_support GTest::gtest GTest::gmock GTest::gtest_main)
   set(properties ENVIRONMENT "ASSETS_DIR=${CMAKE_SOURCE_DIR}/assets")
   if(T_LABELS)
-    list(JOIN T_LABELS "\\;" labels)
-    list(APPEND properties LABELS "${labels}")
+    list(APPEND properties LABELS ${T_LABELS})
+    if(NOT TARGET tests_labelled_${T_LABELS})
+      add_custom_target(tests_labelled_${T_LABELS})
+    endif()
+    add_dependencies(tests_labelled_${T_LABELS} ${T_NAME})
   endif()
   gtest_discover_tests(${T_NAME} WORKING_DIRECTORY "${CMAKE_SOURCE_DIR}" DISCOVERY_TIMEOUT 60
     PROPERTIES ${properties})
-  foreach(label IN LISTS T_LABELS)
-    if(NOT TARGET tests_labelled_${label})
-      add_custom_target(tests_labelled_${label})
-    endif()
-    add_dependencies(tests_labelled_${label} ${T_NAME})
-  endforeach()
 endfunction()
