@@ -69,6 +69,10 @@ public:
     std::shared_ptr<const Template> LoadTemplate(const std::string& address);
     // Forgets cached data assets and templates (instances already handed out stay valid).
     void ClearCache();
+    // The parsed JSON of any asset file, for the formats other modules read (the word table,
+    // the input actions, scripts). Throws AssetException naming the file when it is missing,
+    // too large, too deeply nested or not JSON.
+    Json ReadFile(const std::string& address) const;
 
     // Starts loading a scene; it never throws: problems show as Status() Failed with Error().
     // Loads with a higher priority advance first within a frame.
@@ -84,8 +88,6 @@ public:
     Event<const std::string&, const std::string&> OnSceneLoadFailed;
     void SetSimulatedLoadFrames(int frames) { _loadFrames = frames < 1 ? 1 : frames; }
     void SetSimulatedActivationFrames(int frames) { _activationFrames = frames < 1 ? 1 : frames; }
-    int GetSimulatedLoadFrames() const { return _loadFrames; }
-    int GetSimulatedActivationFrames() const { return _activationFrames; }
 
     // Problems of one file (empty when it is fine): it parses, every type is registered, every
     // field known and readable, every reference resolves. Folders other than data/, templates/
@@ -101,7 +103,6 @@ public:
 private:
     enum class Kind { DataAsset, Template, Scene, Other };
     static Kind KindOf(std::string_view address);
-    Json ReadFile(const std::string& address) const;
     assets::ReadContext MakeContext(const std::string& address, std::vector<std::string>& errors);
     void AdvanceSceneLoads();
     void ForgetSince(size_t mark);

@@ -174,34 +174,35 @@ Component& CorrespondingComponent(const GameObject& source, const Component& com
 
 }  // namespace assets
 
-GameObject& Instantiate(const Template& source, Transform* parent) {
+namespace {
+
+assets::InstantiateOptions Placed(Transform* parent, const Vector3* position = nullptr,
+                                  const Quaternion* rotation = nullptr) {
     assets::InstantiateOptions options;
     options.parent = parent;
-    return assets::InstantiateTemplate(source, options);
+    options.position = position;
+    options.rotation = rotation;
+    return options;
+}
+
+}  // namespace
+
+GameObject& Instantiate(const Template& source, Transform* parent) {
+    return assets::InstantiateTemplate(source, Placed(parent));
 }
 
 GameObject& Instantiate(const Template& source, const Vector3& position, const Quaternion& rotation,
                         Transform* parent) {
-    assets::InstantiateOptions options;
-    options.position = &position;
-    options.rotation = &rotation;
-    options.parent = parent;
-    return assets::InstantiateTemplate(source, options);
+    return assets::InstantiateTemplate(source, Placed(parent, &position, &rotation));
 }
 
 GameObject& Instantiate(const GameObject& original, Transform* parent) {
-    assets::InstantiateOptions options;
-    options.parent = parent;
-    return assets::CloneObject(original, options);
+    return assets::CloneObject(original, Placed(parent));
 }
 
 GameObject& Instantiate(const GameObject& original, const Vector3& position, const Quaternion& rotation,
                         Transform* parent) {
-    assets::InstantiateOptions options;
-    options.position = &position;
-    options.rotation = &rotation;
-    options.parent = parent;
-    return assets::CloneObject(original, options);
+    return assets::CloneObject(original, Placed(parent, &position, &rotation));
 }
 
 std::string DumpObject(const GameObject& object) {

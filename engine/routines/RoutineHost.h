@@ -9,9 +9,9 @@ namespace engine {
 // object is deactivated (disabling only the component lets them run on).
 class RoutineHost : public Component {
 public:
-    RoutineHandle StartCoroutine(Routine routine);
-    void StopCoroutine(const RoutineHandle& handle);
-    void StopAllCoroutines();
+    RoutineHandle StartRoutine(Routine routine);
+    void StopRoutine(const RoutineHandle& handle);
+    void StopAllRoutines();
 
 private:
     // After the subclass's own OnDisable/OnDestroy, whatever it overrides.

@@ -45,7 +45,7 @@ TEST(ApplicationsInTurn, ObjectsAndRoutinesBelongToTheirOwnApplication) {
     client.app.Step();  // the client was stepped last
 
     // Touching the host's object while the client is current.
-    hostTicker.StartCoroutine(Count(log, "host"));
+    hostTicker.StartRoutine(Count(log, "host"));
     EXPECT_EQ(engine::RoutineRunner::Of(hostTicker).RunningCount(), 1u);
     EXPECT_EQ(client.app.Module<engine::RoutineRunner>().RunningCount(), 0u);
     auto& extra = hostTicker.GetGameObject().AddComponent<Ticker>();
