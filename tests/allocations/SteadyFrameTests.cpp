@@ -97,8 +97,8 @@ TEST(SteadyFrame, ComponentsRoutinesAndEventsAllocateNothing) {
         ticker = &object.AddComponent<Ticker>();
         ticker->event = &event;
         auto& host = object.AddComponent<engine::RoutineHost>();
-        host.StartCoroutine(EveryFrame(&resumes));
-        host.StartCoroutine(EveryWait(&resumes));
+        host.StartRoutine(EveryFrame(&resumes));
+        host.StartRoutine(EveryWait(&resumes));
     }
 
     EXPECT_EQ(SteadyAllocations([&] { t.app.Step(); }), 0u);

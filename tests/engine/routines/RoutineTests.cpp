@@ -329,7 +329,7 @@ Routine MarkRan(bool* ran) {
 // Starts a routine from its destroy callback, as a fade-out would.
 struct StartsWhenDestroyed : engine::RoutineHost {
     bool* ran = nullptr;
-    void OnDestroy() override { StartCoroutine(MarkRan(ran)); }
+    void OnDestroy() override { StartRoutine(MarkRan(ran)); }
 };
 
 TEST(RoutinesAtShutdown, NothingStartsOnceTearDownBegan) {
