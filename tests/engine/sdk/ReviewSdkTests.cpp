@@ -39,7 +39,7 @@ TEST(ReviewSdk, ARequestCompletesOnALaterFrameWithATokenOrItsError) {
 
 TEST(ReviewSdk, StepsWaitTheirRealSeconds) {
     ReviewSdkData outcomes;
-    outcomes.requestSeconds = 0.05f;  // three frames of 1/60 s
+    outcomes.requestSeconds = 0.04f;  // done in the third frame of 1/60 s
     ReviewFixture f(outcomes);
     auto request = f.manager->RequestReviewFlow();
     f.t.app.StepFrames(2);
