@@ -47,11 +47,29 @@
         ENGINE_FIELDS_FOR_EACH(ENGINE_FIELDS_VISIT_ONE, __VA_ARGS__) \
     }
 
+#include <string>
+#include <string_view>
+
 namespace engine {
 
 template <class T>
 concept HasFields = requires {
     T::FieldsTypeName();
+};
+
+// Where a type's own consistency checks report what its field list alone cannot express (an
+// index past the end of another field's array, a size that must not be negative). A type
+// opts in with `void CheckFields(FieldProblems& problems) const`; the asset reader calls it
+// after the fields read cleanly, so a broken file fails to load and names the field.
+class FieldProblems {
+public:
+    virtual ~FieldProblems() = default;
+    virtual void Add(std::string_view field, const std::string& message) = 0;
+};
+
+template <class T>
+concept HasFieldChecks = requires(const T& value, FieldProblems& problems) {
+    value.CheckFields(problems);
 };
 
 }  // namespace engine

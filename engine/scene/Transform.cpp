@@ -11,19 +11,24 @@
 
 namespace engine {
 
+void Transform::Changed() {
+    ++_version;
+    if (HasGameObject()) GetGameObject().GetManager().NoteSpatialChange();
+}
+
 void Transform::SetLocalPosition(const Vector3& position) {
     _localPosition = position;
-    ++_version;
+    Changed();
 }
 
 void Transform::SetLocalRotation(const Quaternion& rotation) {
     _localRotation = glm::normalize(rotation);
-    ++_version;
+    Changed();
 }
 
 void Transform::SetLocalScale(const Vector3& scale) {
     _localScale = scale;
-    ++_version;
+    Changed();
 }
 
 glm::mat4 Transform::LocalToWorldMatrix() const {
@@ -164,7 +169,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     } else if (Scene* scene = self.GetScene()) {
         scene->_roots.push_back(keep);
     }
-    ++_version;
+    Changed();
     if (worldPositionStays) {
         SetPosition(position);
         SetRotation(rotation);

@@ -62,6 +62,8 @@ public:
 private:
     friend class GameObject;
     friend class SceneManager;
+    void Changed();
+
     Transform* _parent = nullptr;
     std::vector<std::shared_ptr<GameObject>> _children;
     Vector3 _localPosition{0.0f, 0.0f, 0.0f};
