@@ -86,6 +86,9 @@ private:
     // What the world last mirrored: the transform chain's versions and the object's layer.
     uint64_t _chainHash = 0;
     int32_t _mirroredLayer = -1;
+    // Changed since contacts were last computed. Pairs of two unchanged colliders keep their
+    // last result instead of being computed again.
+    bool _changed = true;
     // Lets a query report each collider once without allocating.
     uint64_t _queryStamp = 0;
     int32_t _queryIndex = -1;

@@ -406,8 +406,10 @@ void PhysicsWorld::IgnoreLayerCollision(int32_t layerA, int32_t layerB, bool ign
         _collisionMasks[static_cast<size_t>(layerB)] |= LayerBit(layerA);
     }
     // Pairs are filtered when Bullet finds them: make it find them again.
-    for (Collider* c : _colliders)
+    for (Collider* c : _colliders) {
+        c->_changed = true;
         if (c->_body->inBullet) _impl->world.refreshBroadphaseProxy(&c->_body->object);
+    }
 }
 
 bool PhysicsWorld::GetIgnoreLayerCollision(int32_t layerA, int32_t layerB) const {
@@ -522,12 +524,15 @@ void PhysicsWorld::SyncCollider(Collider& c) {
     }
     if (c._shapeDirty) {
         RebuildShape(c);
+        c._changed = true;
     } else if (moved && body.inBullet) {
         _impl->world.updateSingleAabb(&body.object);
     }
+    if (moved) c._changed = true;
     const int32_t layer = c.GetGameObject().GetLayer();
     if (layer != c._mirroredLayer) {
         c._mirroredLayer = layer;
+        c._changed = true;
         if (body.inBullet) _impl->world.refreshBroadphaseProxy(&body.object);
     }
 }
@@ -802,6 +807,13 @@ void PhysicsWorld::DispatchContacts() {
     if (_app.IsQuitting()) return;
     SyncTransforms();
     Impl& impl = *_impl;
+    // Bullet skips a pair whose two objects are both inactive and keeps its last contacts,
+    // which is right for two colliders that have not changed since: the level's static
+    // geometry is not compared with itself every step.
+    for (Collider* c : _colliders) {
+        c->_body->object.forceActivationState(c->_changed ? ACTIVE_TAG : ISLAND_SLEEPING);
+        c->_changed = false;
+    }
     impl.world.computeOverlappingPairs();
     impl.dispatcher.dispatchAllCollisionPairs(impl.broadphase.getOverlappingPairCache(),
                                               impl.world.getDispatchInfo(), &impl.dispatcher);

@@ -43,6 +43,15 @@ bool CharacterCasts::HasCollisionOverlap() {
                                    motor->CollidableLayers(), QueryTriggerInteraction::Ignore) > 0;
 }
 
+Collider* CharacterCasts::FirstInteraction() {
+    engine::motor::CharacterMotor* motor = _motor.Get();
+    if (!motor) return nullptr;
+    const int count =
+        motor->CharacterOverlap(motor->TransientPosition(), motor->TransientRotation(), _bufferColliders,
+                                _data.interactionLayer, QueryTriggerInteraction::Collide);
+    return count > 0 ? _bufferColliders[0] : nullptr;
+}
+
 Collider* CharacterCasts::TriggerCollider(int index) const {
     if (index < 0 || index >= _triggerCount) return nullptr;
     return _triggerColliders[static_cast<size_t>(index)].Get();

@@ -4,6 +4,7 @@
 
 #include "engine/math/Types.h"
 #include "engine/physics/Collider.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/Ref.h"
 
 namespace engine::motor {
@@ -50,11 +51,21 @@ public:
         return false;
     }
 
+    // The ladder component T (the ladder Part's type) of the first collider on the data's
+    // interaction layers the capsule touches, triggers included; none when nothing is
+    // touched or that collider has no T.
+    template <class T>
+    T* TryGetLadder() {
+        engine::physics::Collider* first = FirstInteraction();
+        return first ? first->GetComponent<T>() : nullptr;
+    }
+
     int TriggerCount() const { return _triggerCount; }
     // A recorded trigger, none once it is destroyed.
     engine::physics::Collider* TriggerCollider(int index) const;
 
 private:
+    engine::physics::Collider* FirstInteraction();
     // The first recorded trigger whose object's layer, as a one-layer mask, is the water mask.
     engine::physics::Collider* WaterCollider() const;
 
