@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "bench/engine/AllocationCounter.h"
+#include "bench/engine/AllocationScope.h"
 #include "engine/core/Application.h"
 #include "engine/routines/Routine.h"
 #include "engine/routines/RoutineHost.h"
@@ -72,7 +72,7 @@ public:
             engine::GameObject& object = engine::GameObject::Create("Ticker");
             object.AddComponent<Ticker>();
             if (routineEvery > 0 && i % routineEvery == 0)
-                object.AddComponent<engine::RoutineHost>().StartCoroutine(Spin(&_resumes));
+                object.AddComponent<engine::RoutineHost>().StartRoutine(Spin(&_resumes));
         }
         _app->StepFrames(kWarmUpFrames);
     }

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "bench/engine/AllocationCounter.h"
+#include "bench/engine/AllocationScope.h"
 #include "engine/core/Application.h"
 #include "engine/math/Math.h"
 #include "engine/motor/CharacterMotor.h"

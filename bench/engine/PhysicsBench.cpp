@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "bench/engine/AllocationCounter.h"
+#include "bench/engine/AllocationScope.h"
 #include "engine/core/Application.h"
 #include "engine/physics/Colliders.h"
 #include "engine/physics/Physics.h"

@@ -111,6 +111,9 @@ void ReadRecord(const Json& json, T& record, ReadContext& ctx, const std::string
     FieldReader reader(json, ctx, prefix);
     T::VisitFields(reader, record);
     reader.ReportUnknownKeys();
+    // A record whose fields are a stored form of something else (a dictionary kept as two
+    // lists) rebuilds it here.
+    if constexpr (requires { record.OnAfterDeserialize(); }) record.OnAfterDeserialize();
     if constexpr (HasFieldChecks<T>) {
         // Only a record whose fields read cleanly is checked, so one mistake is reported once.
         if (ctx.ErrorCount() != before) return;

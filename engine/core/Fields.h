@@ -4,9 +4,9 @@
 // the debug dump: each of those is a visitor called as visitor("name", self.name) for every
 // field, in declaration order.
 //
-//   struct DisplayServiceData : engine::DataAsset {
-//       float multiplier = 0.9f;
-//       ENGINE_FIELDS(DisplayServiceData, multiplier)
+//   struct Tuning : engine::DataAsset {
+//       float speed = 0.9f;
+//       ENGINE_FIELDS(Tuning, speed)
 //   };
 //
 // ENGINE_FIELDS_DERIVED(Type, Base, ...) visits the base class's fields first.
@@ -30,8 +30,19 @@
 
 #define ENGINE_FIELDS_VISIT_ONE(field) visitor(#field, self.field);
 
+// FieldsOwner records which class wrote the list: a class that inherits its base's list
+// (forgot its own) or names another class (a copied line) is refused where it is registered,
+// and a copied name inside the class body is refused at once.
+#define ENGINE_FIELDS_OWNER(Type)                                                                \
+    using FieldsOwner = Type;                                                                    \
+    void FieldsOwnerCheck() const {                                                              \
+        static_assert(std::is_same_v<Type, std::remove_cvref_t<decltype(*this)>>,                \
+                      "ENGINE_FIELDS names another class: write ENGINE_FIELDS(ThisClass, ...)"); \
+    }                                                                                            \
+    static constexpr const char* FieldsTypeName() { return #Type; }
+
 #define ENGINE_FIELDS(Type, ...)                                     \
-    static constexpr const char* FieldsTypeName() { return #Type; }  \
+    ENGINE_FIELDS_OWNER(Type)                                        \
     template <class Visitor, class Self>                             \
     static void VisitFields(Visitor& visitor, Self& self) {          \
         (void)visitor;                                               \
@@ -40,7 +51,7 @@
     }
 
 #define ENGINE_FIELDS_DERIVED(Type, Base, ...)                       \
-    static constexpr const char* FieldsTypeName() { return #Type; }  \
+    ENGINE_FIELDS_OWNER(Type)                                        \
     template <class Visitor, class Self>                             \
     static void VisitFields(Visitor& visitor, Self& self) {          \
         Base::VisitFields(visitor, self);                            \
@@ -49,6 +60,7 @@
 
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace engine {
 
@@ -56,6 +68,10 @@ template <class T>
 concept HasFields = requires {
     T::FieldsTypeName();
 };
+
+// The class wrote its own field list (not inherited from its base, not copied from another).
+template <class T>
+concept HasOwnFields = HasFields<T> && std::is_same_v<typename T::FieldsOwner, T>;
 
 // Where a type's own consistency checks report what its field list alone cannot express (an
 // index past the end of another field's array, a size that must not be negative). A type

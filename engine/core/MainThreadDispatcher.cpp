@@ -21,16 +21,19 @@ void MainThreadDispatcher::Drain() {
         std::lock_guard lock(_mutex);
         if (_queue.empty()) return;
         running.swap(_queue);
+        _queue.swap(_spare);
     }
     for (auto& action : running) {
         try {
             action();
-        } catch (const std::exception& e) {
-            Log::Error(std::string("A queued continuation failed: ") + e.what());
         } catch (...) {
-            Log::Error("A queued continuation failed with an unknown error");
+            LogCurrentException("[core] A queued continuation");
         }
     }
+    // Outside the lock: an action's destructor may post.
+    running.clear();
+    std::lock_guard lock(_mutex);
+    if (running.capacity() > _spare.capacity()) _spare.swap(running);
 }
 
 size_t MainThreadDispatcher::Pending() const {

@@ -26,7 +26,7 @@ namespace engine::di {
 // as its own type and as LifetimeScope. Destroying the scope disposes its container.
 class LifetimeScope : public Component {
 public:
-    // Type name of the parent scope ("GameLifetimeScope"); empty for a root scope.
+    // Type name of the parent scope ("RootScope"); empty for a root scope.
     std::string parentScope;
     bool autoRun = true;
     ENGINE_FIELDS(LifetimeScope, parentScope, autoRun)
@@ -66,11 +66,12 @@ public:
         RequireBuiltForChild();
         T* child = nullptr;
         {
+            const CurrentApplicationScope current(GetApplication());
             // Scopes nested in the template awake under this one too.
             auto parent = EnqueueParent(*this);
             // Awake waits for the batch, so the root scope has its parent even when this runs
             // inside an outer batch (a scene being built).
-            SceneManager::Batch batch(SceneManager::Current());
+            SceneManager::Batch batch(GetGameObject().GetManager());
             child = &Instantiate(source);
             child->SetParentScope(this);
         }

@@ -71,11 +71,11 @@ void CharacterMotor::OnEnable() {
     // While switched off someone else placed the body: carry on from where it stands.
     _transientPosition = _initialPosition = GetTransform().GetPosition();
     _transientRotation = _initialRotation = GetTransform().GetRotation();
-    MotorSystem::Of(GetGameObject().GetManager().GetApplication()).Add(*this);
+    MotorSystem::Of(GetApplication()).Add(*this);
 }
 
 void CharacterMotor::OnDisable() {
-    MotorSystem::Of(GetGameObject().GetManager().GetApplication()).Remove(*this);
+    MotorSystem::Of(GetApplication()).Remove(*this);
     if (physics::CapsuleCollider* capsule = _capsule.Get()) capsule->ClearPoseOverride();
 }
 

@@ -58,7 +58,10 @@ void MotorSystem::Simulate(float deltaTime) {
 
 void MotorSystem::Interpolate() {
     const Clock& clock = _app.GetClock();
-    const float alpha = clock.fixedDeltaTime > 0.0f ? clock.fixedAccumulator / clock.fixedDeltaTime : 1.0f;
+    // How far scaled time has run past the last fixed step, as a part of a step.
+    const float alpha = clock.fixedDeltaTime > 0.0
+                            ? static_cast<float>((clock.time - clock.fixedTime) / clock.fixedDeltaTime)
+                            : 1.0f;
     for (CharacterMotor* motor : _motors)
         if (motor->interpolate) motor->ApplyInterpolation(alpha);
 }

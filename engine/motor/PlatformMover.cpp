@@ -19,12 +19,10 @@ void PlatformMover::OnEnable() {
     _transientRotation = GetTransform().GetRotation();
     _stepRotation = quat::Identity();
     _velocity = vec::Zero;
-    MotorSystem::Of(GetGameObject().GetManager().GetApplication()).Add(*this);
+    MotorSystem::Of(GetApplication()).Add(*this);
 }
 
-void PlatformMover::OnDisable() {
-    MotorSystem::Of(GetGameObject().GetManager().GetApplication()).Remove(*this);
-}
+void PlatformMover::OnDisable() { MotorSystem::Of(GetApplication()).Remove(*this); }
 
 void PlatformMover::SetPositionAndRotation(const Vector3& position, const Quaternion& rotation) {
     _transientPosition = _previousPosition = position;

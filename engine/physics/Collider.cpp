@@ -57,7 +57,7 @@ Vector3 Collider::PoseScale() const { return GetTransform().GetLossyScale(); }
 
 void Collider::OnEnable() { PhysicsWorld::Of(*this).Add(*this); }
 
-void Collider::OnDisable() {
+void Collider::ReleaseOnDisable() {
     // During tear-down the world may already be gone; never make a new one then.
     if (_world) _world->Remove(*this);
 }

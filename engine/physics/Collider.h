@@ -60,7 +60,6 @@ protected:
     Collider();
 
     void OnEnable() override;
-    void OnDisable() override;
 
     // Derived setters call this after changing the shape's fields.
     void ShapeChanged();
@@ -71,6 +70,9 @@ protected:
 
 private:
     friend class PhysicsWorld;
+
+    // Leaving the world is owed whatever a subclass does in OnDisable.
+    void ReleaseOnDisable() final;
 
     PhysicsWorld* _world = nullptr;
     std::unique_ptr<ColliderBody> _body;

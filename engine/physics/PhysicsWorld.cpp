@@ -389,7 +389,7 @@ PhysicsWorld::~PhysicsWorld() {
 PhysicsWorld& PhysicsWorld::Current() { return Application::Require().Module<PhysicsWorld>(); }
 
 PhysicsWorld& PhysicsWorld::Of(const Component& component) {
-    return component.GetGameObject().GetManager().GetApplication().Module<PhysicsWorld>();
+    return component.GetApplication().Module<PhysicsWorld>();
 }
 
 void PhysicsWorld::IgnoreLayerCollision(int32_t layerA, int32_t layerB, bool ignore) {

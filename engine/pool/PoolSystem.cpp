@@ -4,7 +4,6 @@
 #include "engine/core/Exceptions.h"
 #include "engine/core/Log.h"
 #include "engine/scene/SceneManager.h"
-#include "engine/time/Time.h"
 
 namespace engine::pool {
 
@@ -27,24 +26,25 @@ PoolSystem& PoolSystem::Global() {
 }
 
 void PoolSystem::Awake() {
-    auto& registry = Application::Require().Module<PoolRegistry>();
+    auto& registry = GetApplication().Module<PoolRegistry>();
     if (!registry.global) registry.global = this;
 }
 
 void PoolSystem::OnDestroy() {
-    auto& registry = Application::Require().Module<PoolRegistry>();
+    auto& registry = GetApplication().Module<PoolRegistry>();
     if (registry.global.Get() == this) registry.global = nullptr;
 }
 
 GameObject& PoolSystem::Spawn(const std::shared_ptr<const Template>& templateAsset, const Vector3& position,
                               const Quaternion& rotation) {
     if (!templateAsset) throw ArgumentNullException("Cannot spawn from an empty template");
+    const CurrentApplicationScope current(GetApplication());
     auto& free = _free[templateAsset.get()];
     while (!free.empty()) {
         GameObject* reused = free.back().Get();
         free.pop_back();
         if (!reused) continue;
-        auto& scenes = SceneManager::Current();
+        auto& scenes = GetGameObject().GetManager();
         reused->GetTransform().SetParent(nullptr, false);
         if (Scene* active = scenes.GetActiveScene()) scenes.MoveToScene(*reused, *active);
         reused->GetTransform().SetPositionAndRotation(position, rotation);
@@ -58,8 +58,9 @@ GameObject& PoolSystem::Spawn(const std::shared_ptr<const Template>& templateAss
 }
 
 void PoolSystem::Despawn(GameObject& clone, float delay) {
+    const CurrentApplicationScope current(GetApplication());
     if (delay > 0.0f) {
-        _pending.push_back({Ref<GameObject>(&clone), Time::GameTime() + delay});
+        _pending.push_back({Ref<GameObject>(&clone), GetApplication().GetClock().time + delay});
         return;
     }
     ReturnNow(clone);
@@ -96,7 +97,7 @@ size_t PoolSystem::FreeCount(const std::shared_ptr<const Template>& templateAsse
 
 void PoolSystem::Update() {
     if (_pending.empty()) return;
-    const float now = Time::GameTime();
+    const double now = GetApplication().GetClock().time;
     for (size_t i = 0; i < _pending.size();) {
         if (_pending[i].dueTime <= now) {
             GameObject* object = _pending[i].object.Get();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <glm/mat4x4.hpp>
 #include <memory>
 #include <string_view>
@@ -56,7 +57,8 @@ public:
     Transform& GetRoot();
     size_t GetSiblingIndex() const;
 
-    // Bumped on every change of this transform's local values or parent.
+    // Bumped on every change of this transform's local values or parent, so that a module
+    // mirroring poses (the physics world) can tell which objects moved.
     uint64_t GetVersion() const { return _version; }
 
 private:

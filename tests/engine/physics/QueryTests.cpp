@@ -272,7 +272,9 @@ TEST(ClosestPoint, IsThePointItselfInsideAndOnTheSurfaceOutside) {
     for (const auto& [collider, c] : cases) {
         const Vector3 closest = collider->ClosestPoint(c.point);
         ExpectNear(closest, c.expected, 1e-4f, c.name);
-        if (c.point == c.expected) EXPECT_EQ(closest, c.point) << c.name << " is returned exactly";
+        if (c.point == c.expected) {
+            EXPECT_EQ(closest, c.point) << c.name << " is returned exactly";
+        }
     }
     // At another pose: the box as if it stood at x = 9, which puts (10, 0, 0) inside it.
     EXPECT_EQ(Physics::ClosestPoint({10, 0, 0}, box, {9, 0, 0}, engine::quat::Identity()), Vector3(10, 0, 0));
