@@ -1,12 +1,15 @@
 #include "game/app/GameTypes.h"
 
 #include "engine/assets/TypeRegistry.h"
+#include "engine/motor/MotorRegistration.h"
+#include "engine/physics/PhysicsRegistration.h"
 #include "engine/pool/PoolTypes.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/sdk/SdkTypes.h"
 #include "engine/ui/UiTypes.h"
 #include "game/app/GameLifetimeData.h"
 #include "game/app/GameLifetimeScope.h"
+#include "game/characters/motor/CharacterMotorTypes.h"
 #include "game/core/CoreTypes.h"
 #include "game/online/OnlineTypes.h"
 
@@ -17,9 +20,12 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
     engine::ui::RegisterUiTypes(registry);
     engine::render::RegisterRenderTypes(registry);
     engine::pool::RegisterPoolTypes(registry);
+    engine::physics::RegisterPhysicsTypes(registry);
+    engine::motor::RegisterMotorTypes(registry);
     engine::sdk::RegisterSdkTypes(registry);
     // Game subsystems, lowest first.
     RegisterCoreTypes(registry);
+    RegisterCharacterMotorTypes(registry);
     RegisterOnlineTypes(registry);
     // The composition root.
     registry.RegisterComponent<GameLifetimeScope>();
