@@ -2,9 +2,15 @@
 
 #include "engine/assets/TypeRegistry.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/Renderer.h"
 
 namespace engine::render {
 
-void RegisterRenderTypes(TypeRegistry& registry) { registry.RegisterComponent<Camera>(); }
+void RegisterRenderTypes(TypeRegistry& registry) {
+    registry.RegisterComponent<Camera>();
+    registry.RegisterComponent<Light>();
+    registry.RegisterComponent<SkinnedMeshRenderer>();
+}
 
 }  // namespace engine::render

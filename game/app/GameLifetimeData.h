@@ -5,6 +5,7 @@
 #include "engine/core/Fields.h"
 #include "engine/pool/PoolSystem.h"
 #include "engine/ui/EventSystem.h"
+#include "game/core/audio/AudioServiceData.h"
 #include "game/core/scenes/SceneServiceData.h"
 #include "game/core/services/CoroutineView.h"
 #include "game/core/services/DisplayServiceData.h"
@@ -17,12 +18,13 @@ class GameLifetimeData : public engine::DataAsset {
 public:
     engine::AssetRef<SceneServiceData> sceneServiceData;
     engine::AssetRef<DisplayServiceData> displayServiceData;
+    engine::AssetRef<AudioServiceData> audioServiceData;
     engine::TemplateRef<engine::ui::EventSystem> eventSystem;
     engine::TemplateRef<CoroutineView> coroutineView;
     engine::TemplateRef<engine::pool::PoolSystem> poolSystem;
 
-    ENGINE_FIELDS(GameLifetimeData, sceneServiceData, displayServiceData, eventSystem, coroutineView,
-                  poolSystem)
+    ENGINE_FIELDS(GameLifetimeData, sceneServiceData, displayServiceData, audioServiceData, eventSystem,
+                  coroutineView, poolSystem)
 };
 
 }  // namespace game

@@ -1,6 +1,8 @@
 #include "game/app/GameTypes.h"
 
+#include "engine/anim/AnimTypes.h"
 #include "engine/assets/TypeRegistry.h"
+#include "engine/audio/AudioTypes.h"
 #include "engine/pool/PoolTypes.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/ui/UiTypes.h"
@@ -15,6 +17,8 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
     engine::ui::RegisterUiTypes(registry);
     engine::render::RegisterRenderTypes(registry);
     engine::pool::RegisterPoolTypes(registry);
+    engine::audio::RegisterAudioTypes(registry);
+    engine::anim::RegisterAnimTypes(registry);
     // Game subsystems, lowest first.
     RegisterCoreTypes(registry);
     // The composition root.

@@ -1,6 +1,9 @@
 #include "game/core/CoreTypes.h"
 
 #include "engine/assets/TypeRegistry.h"
+#include "game/core/audio/AudioServiceData.h"
+#include "game/core/audio/SoundData.h"
+#include "game/core/audio/SoundSettings.h"
 #include "game/core/scenes/SceneLoaderLifetimeScope.h"
 #include "game/core/scenes/SceneLoaderView.h"
 #include "game/core/scenes/SceneServiceData.h"
@@ -17,6 +20,9 @@ void RegisterCoreTypes(engine::TypeRegistry& registry) {
     registry.RegisterComponent<CoroutineView>();
     registry.RegisterDataAsset<SceneServiceData>();
     registry.RegisterDataAsset<DisplayServiceData>();
+    registry.RegisterDataAsset<AudioServiceData>();
+    registry.RegisterDataAsset<SoundSettings>();
+    registry.RegisterDataAsset<SoundData>();
 }
 
 }  // namespace game
