@@ -16,12 +16,13 @@ float Weight(float value) { return Mathf::Clamp01(std::isfinite(value) ? value :
 }  // namespace
 
 void HumanoidIK::Awake() {
-    for (size_t i = 0; i < IKEffectorCount; ++i)
+    for (size_t i = 0; i <= IKEffectorCount; ++i)
         if (Transform* bone = BoneOf(i)) CaptureRest(i, *bone);
 }
 
-Transform* HumanoidIK::BoneOf(size_t effector) const {
-    switch (static_cast<IKEffector>(effector)) {
+Transform* HumanoidIK::BoneOf(size_t index) const {
+    if (index == IKEffectorCount) return head.Get();
+    switch (static_cast<IKEffector>(index)) {
         case IKEffector::Body:
             return body.Get();
         case IKEffector::LeftHand:
@@ -36,8 +37,8 @@ Transform* HumanoidIK::BoneOf(size_t effector) const {
     return nullptr;
 }
 
-void HumanoidIK::CaptureRest(size_t effector, Transform& bone) {
-    _rest[effector] = {&bone, bone.GetLocalPosition(), bone.GetLocalRotation()};
+void HumanoidIK::CaptureRest(size_t index, Transform& bone) {
+    _rest[index] = {&bone, bone.GetLocalPosition(), bone.GetLocalRotation()};
 }
 
 IKEffectorState* HumanoidIK::Effector(IKEffector effector, const char* use) {
@@ -103,9 +104,9 @@ const IKChainState& HumanoidIK::GetChain(IKChain chain) const {
 void HumanoidIK::Solve() {
     ++_solveCount;
     Transform* headBone = head.Get();
-    // Every bone back to its rest pose first, then the head's rotation is what the animation
+    // Every bone back to its rest pose first; the head's rotation is then what the animation
     // gave it, before the body moves.
-    for (size_t i = 0; i < IKEffectorCount; ++i) {
+    for (size_t i = 0; i <= IKEffectorCount; ++i) {
         Transform* bone = BoneOf(i);
         if (!bone) continue;
         if (_rest[i].bone != bone) CaptureRest(i, *bone);

@@ -24,13 +24,13 @@ inline constexpr size_t IKChainCount = 4;
 // bend goals and calls Solve once per pose update; nothing solves by itself.
 //
 // The solve is a stand-in for real limb maths, enough for what is observed of it: each
-// effector's bone starts from its rest pose (its local pose when the rig first saw it, which
-// an animation would leave there) and is moved towards its target by the overall weight times
-// the effector's position weight, and turned towards the target's rotation by the overall
-// weight times its rotation weight; the body goes first, so the limbs below it move with it.
-// The head then keeps its world rotation from before the solve by the overall weight times
-// the maintain-head-rotation weight. Bend goals and the child-node flag are held for readers;
-// they move nothing. With an overall weight of 0 every bone stands in its rest pose.
+// effector's bone, and the head, start from their rest poses (their local poses when the rig
+// first saw them, which an animation would leave there) and is moved towards its target by the overall weight
+// times the effector's position weight, and turned towards the target's rotation by the overall weight times
+// its rotation weight; the body goes first, so the limbs below it move with it. The head then keeps its world
+// rotation from before the solve by the overall weight times the maintain-head-rotation weight. Bend goals
+// and the child-node flag are held for readers; they move nothing. With an overall weight of 0 every bone
+// stands in its rest pose.
 class IKEffectorState {
 public:
     Ref<Transform> target;
@@ -93,8 +93,9 @@ private:
         Quaternion localRotation{1.0f, 0.0f, 0.0f, 0.0f};
     };
 
-    Transform* BoneOf(size_t effector) const;
-    void CaptureRest(size_t effector, Transform& bone);
+    // The bone of an effector, or the head for IKEffectorCount.
+    Transform* BoneOf(size_t index) const;
+    void CaptureRest(size_t index, Transform& bone);
     IKEffectorState* Effector(IKEffector effector, const char* use);
     IKChainState* Chain(IKChain chain, const char* use);
 
@@ -102,7 +103,8 @@ private:
     float _headWeight = 0.0f;
     std::array<IKEffectorState, IKEffectorCount> _effectors{};
     std::array<IKChainState, IKChainCount> _chains{};
-    std::array<Rest, IKEffectorCount> _rest{};
+    // One per effector, then the head's.
+    std::array<Rest, IKEffectorCount + 1> _rest{};
     int64_t _solveCount = 0;
 };
 

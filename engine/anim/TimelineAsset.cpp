@@ -50,8 +50,14 @@ Vector3 TimelineAsset::Sample(const TimelineTrack& track, double time) const {
         if (time >= static_cast<double>(b.time)) continue;
         const TimelineKey& a = keys[k - 1];
         const double span = static_cast<double>(b.time) - static_cast<double>(a.time);
-        const auto t = static_cast<float>(span > 0.0 ? (time - static_cast<double>(a.time)) / span : 1.0);
-        return vec::LerpUnclamped(a.value, b.value, t);
+        const double t = span > 0.0 ? (time - static_cast<double>(a.time)) / span : 1.0;
+        // In double: keys far apart (near the float limits) must not overflow on the way.
+        Vector3 value;
+        for (int i = 0; i < 3; ++i) {
+            const double from = a.value[i];
+            value[i] = static_cast<float>(from + (static_cast<double>(b.value[i]) - from) * t);
+        }
+        return value;
     }
     return keys.back().value;
 }

@@ -65,15 +65,15 @@ void AudioSystem::RecordPlay(const AudioSource& source) {
 std::string AudioSystem::Describe(const AudioPlayRecord& r) {
     std::string text = r.clip ? r.clip->GetName() : std::string("(no clip)");
     if (text.empty()) text = "(unnamed clip)";
-    text += " at (" + FormatFloat(r.position.x, 2) + ", " + FormatFloat(r.position.y, 2) + ", " +
-            FormatFloat(r.position.z, 2) + ")";
+    text += " at (" + FormatFloat(r.position.x) + ", " + FormatFloat(r.position.y) + ", " +
+            FormatFloat(r.position.z) + ")";
     if (r.spatialBlend <= 0.0f)
         text += " 2D";
     else if (r.spatialBlend >= 1.0f)
         text += " 3D";
     else
-        text += " spatial " + FormatFloat(r.spatialBlend, 2);
-    text += " volume " + FormatFloat(r.volume, 2) + " pitch " + FormatFloat(r.pitch, 2);
+        text += " spatial " + FormatFloat(r.spatialBlend);
+    text += " volume " + FormatFloat(r.volume) + " pitch " + FormatFloat(r.pitch);
     if (r.loop) text += " looping";
     const AudioSource* source = r.source.Get();
     text += source && source->HasGameObject() ? " by '" + source->GetGameObject().GetName() + "'"
