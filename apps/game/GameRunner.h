@@ -8,7 +8,8 @@
 namespace app {
 
 // Starts the application like the device does (root scope, then the bootstrap scene), runs
-// frames and prints what the player would see change: the loading bar and the active scene.
+// frames and prints what the player would see change (the loading bar, the active scene) and
+// the sounds that play.
 class GameRunner {
 public:
     GameRunner(RunnerOptions options, std::ostream& out);

@@ -38,7 +38,7 @@ constexpr int64_t kMaxPassesPerStep = 64;
 // ---- binding ----
 
 bool Animator::EnsureBound() const {
-    if (controller.asset.get() != _bound) Bind();
+    if (controller.asset.get() != _bound || (_bound && _bound->GetVersion() != _boundVersion)) Bind();
     return _bound != nullptr && _bound->IsPrepared();
 }
 
@@ -56,10 +56,12 @@ void Animator::Bind() const {
         try {
             controller.asset->Prepare();
         } catch (const std::exception& e) {
+            _boundVersion = _bound->GetVersion();
             Log::Error("[anim] Animator '" + GetName() + "' cannot play its controller: " + e.what());
             return;
         }
     }
+    _boundVersion = _bound->GetVersion();
     const auto& declared = _bound->parameters;
     _values.resize(declared.size());
     for (size_t i = 0; i < declared.size(); ++i) {

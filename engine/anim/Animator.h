@@ -108,6 +108,7 @@ private:
     bool Gone() const;
 
     mutable const AnimatorController* _bound = nullptr;
+    mutable uint64_t _boundVersion = 0;
     std::shared_ptr<AnimatorOverrideController> _override;
     mutable std::vector<Value> _values;
     mutable int32_t _state = -1;

@@ -122,6 +122,7 @@ void AnimatorController::AddTransitions(const std::vector<AnimatorTransition>& l
 
 void AnimatorController::Build(const assets::ReadContext& ctx) {
     _prepared = false;
+    ++_version;
     _parameterHashes.clear();
     _clips.clear();
     _states.clear();

@@ -94,6 +94,8 @@ public:
     // problem.
     void Prepare();
     bool IsPrepared() const { return _prepared; }
+    // Changes with every preparation, so that animators bound to older tables bind again.
+    uint64_t GetVersion() const { return _version; }
     void OnFieldsRead(const assets::ReadContext& ctx);
 
     // Index of the parameter with that name hash, or -1.
@@ -144,6 +146,7 @@ private:
                         const assets::ReadContext& ctx, bool& ok);
 
     bool _prepared = false;
+    uint64_t _version = 0;
     std::vector<int32_t> _parameterHashes;
     std::vector<std::shared_ptr<AnimationClip>> _clips;
     std::vector<State> _states;

@@ -34,7 +34,8 @@ double PlayableDirector::GetDuration() const {
 
 bool PlayableDirector::EnsureBound() {
     TimelineAsset* timeline = playableAsset.asset.get();
-    if (timeline == _bound) return _bound != nullptr && _bound->IsPrepared();
+    if (timeline == _bound && (!timeline || timeline->GetVersion() == _boundVersion))
+        return _bound != nullptr && _bound->IsPrepared();
     _bound = timeline;
     _targets.clear();
     if (!timeline) return false;
@@ -42,10 +43,12 @@ bool PlayableDirector::EnsureBound() {
         try {
             timeline->Prepare();
         } catch (const std::exception& e) {
+            _boundVersion = timeline->GetVersion();
             Log::Error("[anim] Timeline player '" + GetName() + "' cannot play its timeline: " + e.what());
             return false;
         }
     }
+    _boundVersion = timeline->GetVersion();
     _targets.reserve(timeline->tracks.size());
     for (size_t i = 0; i < timeline->tracks.size(); ++i) {
         const std::string& path = timeline->tracks[i].target;

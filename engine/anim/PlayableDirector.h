@@ -67,6 +67,7 @@ private:
     bool _playing = false;
     double _time = 0.0;
     const TimelineAsset* _bound = nullptr;
+    uint64_t _boundVersion = 0;
     std::vector<Ref<Transform>> _targets;
     size_t _systemIndex = SIZE_MAX;
 };

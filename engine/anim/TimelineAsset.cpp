@@ -11,6 +11,7 @@ void TimelineAsset::Prepare() { assets::CheckFieldsInCode(*this, "TimelineAsset 
 
 void TimelineAsset::OnFieldsRead(const assets::ReadContext& ctx) {
     _duration = 0.0;
+    ++_version;
     const size_t before = ctx.ErrorCount();
     for (size_t t = 0; t < tracks.size(); ++t) {
         const TimelineTrack& track = tracks[t];

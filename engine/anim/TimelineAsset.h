@@ -60,11 +60,14 @@ public:
     // Throws AssetException listing every problem.
     void Prepare();
     bool IsPrepared() const { return _prepared; }
+    // Changes with every preparation, so that players resolve the tracks' objects again.
+    uint64_t GetVersion() const { return _version; }
     void OnFieldsRead(const assets::ReadContext& ctx);
 
 private:
     double _duration = 0.0;
     bool _prepared = false;
+    uint64_t _version = 0;
 };
 
 }  // namespace engine::anim

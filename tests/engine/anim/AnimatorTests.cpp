@@ -134,6 +134,25 @@ TEST_F(Animation, ParametersAreAddressedByAStableNameHashAndKeepTheirType) {
     EXPECT_THROW(animator.GetParameter(5), engine::ArgumentOutOfRangeException);
 }
 
+TEST_F(Animation, AnimatorsBindAControllerAfreshWhenItIsPreparedAgain) {
+    auto controller = std::make_shared<AnimatorController>();
+    AnimatorState idle;
+    idle.name = "Idle";
+    controller->states.push_back(idle);
+    controller->Prepare();
+    Animator& animator = MakeAnimator("Door", controller);
+    EXPECT_EQ(animator.ParameterCount(), 0u);
+
+    // New parameters are sized for, not read past the old values.
+    controller->parameters.push_back({"Extra", engine::anim::AnimatorParameterType::Int, 0.0f, 5, false});
+    controller->Prepare();
+    EXPECT_EQ(animator.GetInteger(Animator::StringToHash("Extra")), 5);
+    animator.SetInteger(Animator::StringToHash("Extra"), 3);
+    EXPECT_EQ(animator.GetInteger(Animator::StringToHash("Extra")), 3);
+    a.t.app.Step();
+    EXPECT_TRUE(animator.IsInState("Idle"));
+}
+
 TEST_F(Animation, TransitionsFollowConditionsTriggersAndExitTimes) {
     Animator& animator = MakeMonster();
     EXPECT_EQ(animator.GetCurrentStateName(), "Idle");
