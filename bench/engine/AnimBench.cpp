@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "bench/engine/AllocationCounter.h"
+#include "bench/engine/AllocationScope.h"
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/AnimationEventReceiver.h"
 #include "engine/anim/Animator.h"

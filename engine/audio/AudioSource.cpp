@@ -13,17 +13,17 @@ namespace engine::audio {
 
 static_assert(tween::VolumeTarget<AudioSource>, "a source's volume can be tweened");
 
-float AudioSource::Now() const { return GetApplication().GetClock().unscaledTime; }
+double AudioSource::Now() const { return GetApplication().GetClock().unscaledTime; }
 
 float AudioSource::Rate() const { return std::fabs(pitch); }
 
-double AudioSource::RawTime(float now) const {
-    return _anchorClipTime + static_cast<double>(now - _anchorTime) * static_cast<double>(Rate());
+double AudioSource::RawTime(double now) const {
+    return _anchorClipTime + (now - _anchorTime) * static_cast<double>(Rate());
 }
 
 void AudioSource::Rebase() {
     if (_state != PlayState::Playing) return;
-    const float now = Now();
+    const double now = Now();
     _anchorClipTime = RawTime(now);
     _anchorTime = now;
 }

@@ -64,17 +64,17 @@ protected:
 private:
     enum class PlayState : uint8_t { Stopped, Playing, Paused };
 
-    float Now() const;
+    double Now() const;
     float Rate() const;
     // Seconds into the clip at `now` of a playing source, unbounded (loops not folded).
-    double RawTime(float now) const;
+    double RawTime(double now) const;
     // Restarts the time count from the current clip time (before a rate or clip-time change).
     void Rebase();
 
     PlayState _state = PlayState::Stopped;
     // Clip seconds at _anchorTime (playing) or where the play was held (paused).
     double _anchorClipTime = 0.0;
-    float _anchorTime = 0.0f;
+    double _anchorTime = 0.0;
 };
 
 }  // namespace engine::audio

@@ -25,7 +25,7 @@ struct AudioPlayRecord {
     // The source's world position when the play began.
     Vector3 position{0.0f, 0.0f, 0.0f};
     // Unscaled seconds since start, and the frame.
-    float time = 0.0f;
+    double time = 0.0;
     int64_t frame = 0;
     Ref<AudioSource> source;
     uint64_t sourceId = 0;

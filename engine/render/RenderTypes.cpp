@@ -4,6 +4,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/RendererFeature.h"
 
 namespace engine::render {
 
@@ -11,6 +12,7 @@ void RegisterRenderTypes(TypeRegistry& registry) {
     registry.RegisterComponent<Camera>();
     registry.RegisterComponent<Light>();
     registry.RegisterComponent<SkinnedMeshRenderer>();
+    registry.RegisterDataAsset<RendererFeature>();
 }
 
 }  // namespace engine::render

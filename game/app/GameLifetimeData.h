@@ -5,10 +5,12 @@
 #include "engine/core/Fields.h"
 #include "engine/pool/PoolSystem.h"
 #include "engine/ui/EventSystem.h"
+#include "game/core/adverts/AdvertsServiceData.h"
 #include "game/core/audio/AudioServiceData.h"
 #include "game/core/scenes/SceneServiceData.h"
 #include "game/core/services/CoroutineView.h"
 #include "game/core/services/DisplayServiceData.h"
+#include "game/core/settings/SettingsServiceData.h"
 
 namespace game {
 
@@ -22,9 +24,11 @@ public:
     engine::TemplateRef<engine::ui::EventSystem> eventSystem;
     engine::TemplateRef<CoroutineView> coroutineView;
     engine::TemplateRef<engine::pool::PoolSystem> poolSystem;
+    engine::AssetRef<SettingsServiceData> settingsServiceData;
+    engine::AssetRef<AdvertsServiceData> advertsServiceData;
 
     ENGINE_FIELDS(GameLifetimeData, sceneServiceData, displayServiceData, audioServiceData, eventSystem,
-                  coroutineView, poolSystem)
+                  coroutineView, poolSystem, settingsServiceData, advertsServiceData)
 };
 
 }  // namespace game

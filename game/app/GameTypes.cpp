@@ -5,6 +5,7 @@
 #include "engine/audio/AudioTypes.h"
 #include "engine/pool/PoolTypes.h"
 #include "engine/render/RenderTypes.h"
+#include "engine/sdk/SdkTypes.h"
 #include "engine/ui/UiTypes.h"
 #include "game/app/GameLifetimeData.h"
 #include "game/app/GameLifetimeScope.h"
@@ -19,6 +20,7 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
     engine::pool::RegisterPoolTypes(registry);
     engine::audio::RegisterAudioTypes(registry);
     engine::anim::RegisterAnimTypes(registry);
+    engine::sdk::RegisterSdkTypes(registry);
     // Game subsystems, lowest first.
     RegisterCoreTypes(registry);
     // The composition root.

@@ -161,7 +161,7 @@ TEST_F(Audio, EveryPlayIsRecordedWithClipPositionTimeAndSource) {
     const auto records = audio.Records();
     EXPECT_EQ(records[0].clip, step);
     EXPECT_EQ(records[0].position, (Vector3{1.0f, 0.0f, 2.0f}));
-    EXPECT_FLOAT_EQ(records[0].time, 0.25f);
+    EXPECT_DOUBLE_EQ(records[0].time, 0.25);
     EXPECT_EQ(records[0].frame, 2);
     EXPECT_EQ(records[0].source, &left);
     EXPECT_EQ(records[0].volume, 1.0f);
