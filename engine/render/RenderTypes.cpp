@@ -2,12 +2,16 @@
 
 #include "engine/assets/TypeRegistry.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/RendererFeature.h"
 
 namespace engine::render {
 
 void RegisterRenderTypes(TypeRegistry& registry) {
     registry.RegisterComponent<Camera>();
+    registry.RegisterComponent<Light>();
+    registry.RegisterComponent<SkinnedMeshRenderer>();
     registry.RegisterDataAsset<RendererFeature>();
 }
 

@@ -6,6 +6,7 @@
 #include "engine/pool/PoolSystem.h"
 #include "engine/ui/EventSystem.h"
 #include "game/core/adverts/AdvertsServiceData.h"
+#include "game/core/audio/AudioServiceData.h"
 #include "game/core/scenes/SceneServiceData.h"
 #include "game/core/services/CoroutineView.h"
 #include "game/core/services/DisplayServiceData.h"
@@ -19,14 +20,15 @@ class GameLifetimeData : public engine::DataAsset {
 public:
     engine::AssetRef<SceneServiceData> sceneServiceData;
     engine::AssetRef<DisplayServiceData> displayServiceData;
+    engine::AssetRef<AudioServiceData> audioServiceData;
     engine::TemplateRef<engine::ui::EventSystem> eventSystem;
     engine::TemplateRef<CoroutineView> coroutineView;
     engine::TemplateRef<engine::pool::PoolSystem> poolSystem;
     engine::AssetRef<SettingsServiceData> settingsServiceData;
     engine::AssetRef<AdvertsServiceData> advertsServiceData;
 
-    ENGINE_FIELDS(GameLifetimeData, sceneServiceData, displayServiceData, eventSystem, coroutineView,
-                  poolSystem, settingsServiceData, advertsServiceData)
+    ENGINE_FIELDS(GameLifetimeData, sceneServiceData, displayServiceData, audioServiceData, eventSystem,
+                  coroutineView, poolSystem, settingsServiceData, advertsServiceData)
 };
 
 }  // namespace game

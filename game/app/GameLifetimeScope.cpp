@@ -6,6 +6,7 @@
 #include "engine/di/ContainerBuilder.h"
 #include "engine/di/IObjectResolver.h"
 #include "game/core/adverts/AdvertsService.h"
+#include "game/core/audio/AudioService.h"
 #include "game/core/scenes/SceneService.h"
 #include "game/core/services/CoroutinesService.h"
 #include "game/core/services/DisplayService.h"
@@ -32,6 +33,7 @@ void GameLifetimeScope::Configure(engine::di::ContainerBuilder& builder) {
     RegisterSceneService(builder);
     RegisterDisplayService(builder);
     RegisterCoroutinesService(builder);
+    RegisterAudioService(builder);
     RegisterPoolService(builder);
     RegisterSettingsService(builder);
     RegisterTimeScaleService(builder);
@@ -57,6 +59,11 @@ void GameLifetimeScope::RegisterCoroutinesService(engine::di::ContainerBuilder& 
     builder.RegisterComponentInNewTemplate<CoroutineView>(data->coroutineView, Lifetime::Singleton)
         .DontDestroyOnLoad();
     builder.Register<CoroutinesService>(Lifetime::Singleton);
+}
+
+void GameLifetimeScope::RegisterAudioService(engine::di::ContainerBuilder& builder) {
+    builder.RegisterInstance<AudioServiceData>(data->audioServiceData.asset);
+    builder.Register<AudioService>(Lifetime::Singleton);
 }
 
 void GameLifetimeScope::RegisterPoolService(engine::di::ContainerBuilder& builder) {

@@ -1,6 +1,8 @@
 #include "game/app/GameTypes.h"
 
+#include "engine/anim/AnimTypes.h"
 #include "engine/assets/TypeRegistry.h"
+#include "engine/audio/AudioTypes.h"
 #include "engine/motor/MotorRegistration.h"
 #include "engine/physics/PhysicsRegistration.h"
 #include "engine/pool/PoolTypes.h"
@@ -20,6 +22,8 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
     engine::ui::RegisterUiTypes(registry);
     engine::render::RegisterRenderTypes(registry);
     engine::pool::RegisterPoolTypes(registry);
+    engine::audio::RegisterAudioTypes(registry);
+    engine::anim::RegisterAnimTypes(registry);
     engine::physics::RegisterPhysicsTypes(registry);
     engine::motor::RegisterMotorTypes(registry);
     engine::sdk::RegisterSdkTypes(registry);

@@ -6,6 +6,9 @@
 #include "game/core/animation/AnimationUtilities.h"
 #include "game/core/animation/TransformAnimations.h"
 #include "game/core/animation/UiAnimations.h"
+#include "game/core/audio/AudioServiceData.h"
+#include "game/core/audio/SoundData.h"
+#include "game/core/audio/SoundSettings.h"
 #include "game/core/scenes/SceneLoaderLifetimeScope.h"
 #include "game/core/scenes/SceneLoaderView.h"
 #include "game/core/scenes/SceneServiceData.h"
@@ -44,6 +47,9 @@ void RegisterCoreTypes(engine::TypeRegistry& registry) {
     registry.RegisterComponent<AnimationSequenceGroup>();
     registry.RegisterComponent<AnimationStarter>();
     registry.RegisterDataAsset<DisplayServiceData>();
+    registry.RegisterDataAsset<AudioServiceData>();
+    registry.RegisterDataAsset<SoundSettings>();
+    registry.RegisterDataAsset<SoundData>();
 }
 
 }  // namespace game
