@@ -2,9 +2,18 @@
 
 #include "engine/assets/TypeRegistry.h"
 #include "engine/render/Camera.h"
+#include "engine/render/CameraBrain.h"
+#include "engine/render/Light.h"
+#include "engine/render/VirtualCamera.h"
 
 namespace engine::render {
 
-void RegisterRenderTypes(TypeRegistry& registry) { registry.RegisterComponent<Camera>(); }
+void RegisterRenderTypes(TypeRegistry& registry) {
+    registry.RegisterComponent<Camera>();
+    registry.RegisterComponent<Light>();
+    registry.RegisterComponent<VirtualCamera>();
+    registry.RegisterComponent<FreeLookCamera>();
+    registry.RegisterComponent<CameraBrain>();
+}
 
 }  // namespace engine::render
