@@ -6,6 +6,7 @@
 #include "engine/ui/UiTypes.h"
 #include "game/app/GameLifetimeData.h"
 #include "game/app/GameLifetimeScope.h"
+#include "game/characters/CharactersTypes.h"
 #include "game/core/CoreTypes.h"
 
 namespace game {
@@ -17,6 +18,7 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
     engine::pool::RegisterPoolTypes(registry);
     // Game subsystems, lowest first.
     RegisterCoreTypes(registry);
+    RegisterCharactersTypes(registry);
     // The composition root.
     registry.RegisterComponent<GameLifetimeScope>();
     registry.RegisterDataAsset<GameLifetimeData>();

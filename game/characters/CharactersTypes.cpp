@@ -1,0 +1,16 @@
+#include "game/characters/CharactersTypes.h"
+
+#include "engine/assets/TypeRegistry.h"
+#include "game/characters/data/PlayerAlertsData.h"
+#include "game/characters/data/PlayerRaycastData.h"
+#include "game/characters/data/PlayerReactionsData.h"
+
+namespace game {
+
+void RegisterCharactersTypes(engine::TypeRegistry& registry) {
+    registry.RegisterDataAsset<PlayerAlertsData>();
+    registry.RegisterDataAsset<PlayerRaycastData>();
+    registry.RegisterDataAsset<PlayerReactionsData>();
+}
+
+}  // namespace game
