@@ -114,6 +114,24 @@ TEST(InventoryController, RemovingTheCurrentItemLeavesTheHandsEmpty) {
     EXPECT_EQ(journal.entries.size(), 1u);
 }
 
+TEST(InventoryController, ARemovalRepeatedFromInsideItsOwnedChangeCountsOnce) {
+    inventory_test::Shelf s;
+    auto inventory = s.Controller();
+    auto pipe = s.Item("pipe"), radio = s.Item("radio");
+    inventory->Add(pipe);
+    inventory->Add(radio);
+    Journal journal(*inventory);
+    // A listener of "owned" (the market, say) reacts by removing the item itself.
+    auto again = game::ContainerExtensions::GetOwnedState(radio->stats)
+                     ->OnChangedEvent.Connect([&](game::IStats<bool>& owned) {
+                         if (!owned.GetValue()) inventory->Remove(radio);
+                     });
+    inventory->Remove(radio);
+    EXPECT_EQ(journal.entries, (std::vector<std::string>{"removed radio", "current none"}));
+    EXPECT_FLOAT_EQ(inventory->GetWeight(), 2.5f);
+    EXPECT_EQ(inventory->GetItems(), std::vector<Item>{pipe});
+}
+
 TEST(InventoryController, RemoveAllGoesInListOrderTellingEachEmptyHand) {
     inventory_test::Shelf s;
     auto inventory = s.Controller();

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "InventoryTestSupport.h"
+#include "engine/di/Container.h"
+#include "engine/di/ContainerBuilder.h"
 #include "game/characters/inventory/InventoryService.h"
 
 namespace {
@@ -92,6 +94,43 @@ TEST(InventoryService, StopsListeningToPlayersOnceDisposed) {
     auto& late = c.SpawnPlayer();
     c.Frame();
     EXPECT_FALSE(c.inventories->HasController(late));
+}
+
+}  // namespace
+
+namespace {
+
+// The game scope registers these by type and the data assets as instances; the container must
+// be able to build the whole graph from their dependency lists.
+TEST(InventoryService, BuildsFromAContainerAsTheGameScopeRegistersIt) {
+    inventory_test::Shelf s;
+    engine::di::ContainerBuilder builder;
+    using engine::di::Lifetime;
+    builder.RegisterInstance(std::make_shared<game::UnitServiceData>());
+    builder.RegisterInstance(s.inventoryServiceData);
+    builder.RegisterInstance(std::make_shared<game::BookServiceData>());
+    builder.RegisterInstance(s.statsData);
+    builder.RegisterInstance(s.coroutines);
+    builder.Register<game::UnitDatabaseService>(Lifetime::Singleton);
+    builder.Register<game::InventoryDatabaseService>(Lifetime::Singleton);
+    builder.Register<game::BookDatabaseService>(Lifetime::Singleton);
+    builder.Register<game::DatabaseService>(Lifetime::Singleton);
+    builder.Register<game::PlayerFactory>(Lifetime::Singleton);
+    builder.Register<game::MonsterFactory>(Lifetime::Singleton);
+    builder.Register<game::ItemFactory>(Lifetime::Singleton);
+    builder.Register<game::InteractableFactory>(Lifetime::Singleton);
+    builder.Register<game::UnitService>(Lifetime::Singleton);
+    builder.Register<game::InventoryFactory>(Lifetime::Singleton);
+    builder.Register<game::InventoryService>(Lifetime::Singleton);
+    auto container = builder.Build();
+    auto units = container->Resolve<game::UnitService>();
+    auto inventories = container->Resolve<game::InventoryService>();
+    auto& player = s.Spawn(s.Data("player", game::CategoryFlag::Player), "Player", false);
+    player.Inject(*container);
+    s.Frame();
+    EXPECT_TRUE(units->GetPlayers()->ContainsPresenter(&player));
+    EXPECT_TRUE(inventories->HasController(player));
+    container->Dispose();
 }
 
 }  // namespace
