@@ -12,7 +12,7 @@ namespace {
 
 VirtualCameras& CamerasOf(const Component& component) {
     // The component's own application, which need not be the one being stepped.
-    return component.GetGameObject().GetManager().GetApplication().Module<VirtualCameras>();
+    return component.GetApplication().Module<VirtualCameras>();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/CameraBrain.h"
 #include "engine/render/Light.h"
+#include "engine/render/RendererFeature.h"
 #include "engine/render/VirtualCamera.h"
 
 namespace engine::render {
@@ -14,6 +15,7 @@ void RegisterRenderTypes(TypeRegistry& registry) {
     registry.RegisterComponent<VirtualCamera>();
     registry.RegisterComponent<FreeLookCamera>();
     registry.RegisterComponent<CameraBrain>();
+    registry.RegisterDataAsset<RendererFeature>();
 }
 
 }  // namespace engine::render

@@ -1,26 +1,31 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/assets/AssetRef.h"
 #include "engine/assets/DataAsset.h"
 #include "engine/core/Fields.h"
+#include "game/core/localization/LnExtensions.h"
+#include "game/core/localization/WordIDs.h"
 #include "game/core/units/UnitData.h"
 
 namespace game {
 
 enum class BookType : int32_t { None = 0, Important = 1, Safe = 2, Danger = 3 };
 
-// A readable item. The title and description are keys of the word table, stored as their
-// integer values.
+// A readable item, its texts given as keys of the word table.
 struct BookItem {
     engine::AssetRef<UnitData> unit;
-    int32_t title = 0;
-    int32_t description = 0;
+    WordIDs title = WordIDs::button_play;
+    WordIDs description = WordIDs::button_play;
     BookType bookType = BookType::None;
 
     const UnitData* Unit() const { return unit.Get(); }
+    // The localized texts.
+    std::string Title() const { return Translation(title); }
+    std::string Description() const { return Translation(description); }
     BookType GetBookType() const { return bookType; }
 
     ENGINE_FIELDS(BookItem, unit, title, description, bookType)

@@ -10,7 +10,7 @@ namespace game {
 
 namespace {
 
-constexpr const char* Tag = "[UnitDatabaseService] ";
+constexpr const char* kTag = "[UnitDatabaseService] ";
 
 // The asset a field of the template's root UnitView names, or null when it names none. The
 // template was checked when it loaded, so a failure here means the asset changed since.
@@ -26,20 +26,20 @@ std::shared_ptr<T> LoadField(const engine::Json& fields, const char* name) {
 UnitDatabaseService::UnitDatabaseService(std::shared_ptr<UnitServiceData> data) {
     for (const auto& item : data->Items()) {
         if (!item) {
-            engine::Log::Error(std::string(Tag) + "An empty unit data entry in '" + data->GetAddress() +
+            engine::Log::Error(std::string(kTag) + "An empty unit data entry in '" + data->GetAddress() +
                                "' is skipped");
             continue;
         }
         if (!_database.TryAdd(item->TypeId(), item.asset))
-            engine::Log::Error(std::string(Tag) + "The type id '" + item->TypeId() + "' of '" + item.address +
-                               "' is already taken; the entry is skipped");
+            engine::Log::Error(std::string(kTag) + "The type id '" + item->TypeId() + "' of '" +
+                               item.address + "' is already taken; the entry is skipped");
     }
     for (const auto& prefab : data->Prefabs()) AddPrefab(prefab);
 }
 
 void UnitDatabaseService::AddPrefab(const engine::TemplateRef<UnitView>& prefab) {
     if (!prefab) {
-        engine::Log::Error(std::string(Tag) + "An empty template entry is skipped");
+        engine::Log::Error(std::string(kTag) + "An empty template entry is skipped");
         return;
     }
     const engine::Json& root = prefab.asset->Root();
@@ -60,24 +60,25 @@ void UnitDatabaseService::AddPrefab(const engine::TemplateRef<UnitView>& prefab)
             unitData = LoadField<UnitData>(*fields, "data");
         }
     } catch (const engine::Exception&) {
-        engine::LogCurrentException(std::string(Tag) + "Reading the unit of template '" + prefab.address +
+        engine::LogCurrentException(std::string(kTag) + "Reading the unit of template '" + prefab.address +
                                     "'");
         return;
     }
     if (id) {
         if (!_prefabsByIds.try_emplace(id.get(), PrefabEntry<UnitId>{id, prefab}).second)
-            engine::Log::Error(std::string(Tag) + "The unit id '" + id->Id() + "' of template '" +
+            engine::Log::Error(std::string(kTag) + "The unit id '" + id->Id() + "' of template '" +
                                prefab.address + "' is already taken; the entry is skipped");
         return;
     }
     if (!unitData) {
-        engine::Log::Error(std::string(Tag) + "The template '" + prefab.address +
+        engine::Log::Error(std::string(kTag) + "The template '" + prefab.address +
                            "' has a unit view without unit data; the entry is skipped");
         return;
     }
     if (!_prefabsByData.try_emplace(unitData.get(), PrefabEntry<UnitData>{unitData, prefab}).second)
-        engine::Log::Error(std::string(Tag) + "The unit data '" + unitData->GetAddress() + "' of template '" +
-                           prefab.address + "' already has a template; the entry is skipped");
+        engine::Log::Error(std::string(kTag) + "The unit data '" + unitData->GetAddress() +
+                           "' of template '" + prefab.address +
+                           "' already has a template; the entry is skipped");
 }
 
 const std::shared_ptr<UnitData>& UnitDatabaseService::GetUnitData(std::string_view typeId) const {

@@ -1,11 +1,9 @@
 #include "game/core/presenters/DoorPresenter.h"
 
-#include <algorithm>
-
 #include "engine/core/Exceptions.h"
 #include "engine/math/Math.h"
 #include "engine/scene/GameObject.h"
-#include "engine/time/Time.h"
+#include "engine/tween/Tweens.h"
 #include "game/core/stats/ContainerExtensions.h"
 
 namespace game {
@@ -37,29 +35,12 @@ void DoorPresenter::Toggle(bool opened) {
 }
 
 void DoorPresenter::Swing(const engine::Vector3& angles) {
-    UnitView* view = GetView();
-    if (!view || !_doorTransform) return;
-    view->StopCoroutine(_swing);
-    _swing = view->StartCoroutine(SwingRoutine(_doorTransform, angles));
-}
-
-engine::Routine DoorPresenter::SwingRoutine(engine::Ref<engine::Transform> door, engine::Vector3 angles) {
-    engine::Transform* part = door.Get();
-    if (!part) co_return;
-    const engine::Quaternion from = part->GetLocalRotation();
-    const engine::Quaternion to = engine::quat::Euler(angles);
-    float elapsed = 0.0f;
-    while (elapsed < RotationDuration) {
-        co_await engine::NextFrame();
-        part = door.Get();
-        if (!part) co_return;
-        // Scaled time: the swing stands still while the game is paused.
-        elapsed += engine::Time::DeltaTime();
-        const float t = std::min(elapsed / RotationDuration, 1.0f);
-        const float remaining = 1.0f - t;
-        const float eased = 1.0f - remaining * remaining * remaining * remaining * remaining;
-        part->SetLocalRotation(t >= 1.0f ? to : engine::quat::Slerp(from, to, eased));
-    }
+    engine::Transform* part = _doorTransform.Get();
+    if (!part) return;
+    _swing.Kill();
+    // Scaled time, so the swing stands still while the game is paused; the short way round.
+    _swing = engine::tween::LocalRotationTo(*part, angles, RotationDuration)
+                 .SetEase(engine::tween::Ease::OutQuint);
 }
 
 }  // namespace game

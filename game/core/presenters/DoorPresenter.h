@@ -5,9 +5,9 @@
 #include "engine/core/Event.h"
 #include "engine/core/Subscription.h"
 #include "engine/math/Types.h"
-#include "engine/routines/Routine.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/Transform.h"
+#include "engine/tween/TweenHandle.h"
 #include "game/core/presenters/DoorView.h"
 #include "game/core/presenters/InteractablePresenter.h"
 #include "game/core/stats/BoolStatsModel.h"
@@ -47,7 +47,6 @@ private:
     // Turns the swinging part to `angles` over RotationDuration scaled seconds with a strong
     // ease-out, replacing a swing still under way.
     void Swing(const engine::Vector3& angles);
-    static engine::Routine SwingRoutine(engine::Ref<engine::Transform> door, engine::Vector3 angles);
 
     std::shared_ptr<BoolStatsModel> _state;
     engine::Ref<DoorView> _doorView;
@@ -55,7 +54,7 @@ private:
     engine::Vector3 _initialRotation{0.0f, 0.0f, 0.0f};
     engine::Vector3 _changedRotation{0.0f, 0.0f, 0.0f};
     engine::Subscription _stateSubscription;
-    engine::RoutineHandle _swing;
+    engine::tween::TweenHandle _swing;
 };
 
 }  // namespace game

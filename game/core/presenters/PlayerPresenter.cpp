@@ -34,7 +34,7 @@ void PlayerPresenter::SetData(const PlayerModel& model) {
 }
 
 void PlayerPresenter::ChargeOxygen() {
-    if (UnitView* view = GetView()) view->StartCoroutine(ChargeOxygenRoutine(weak_from_this()));
+    if (UnitView* view = GetView()) view->StartRoutine(ChargeOxygenRoutine(weak_from_this()));
 }
 
 engine::Routine PlayerPresenter::ChargeOxygenRoutine(std::weak_ptr<PlayerPresenter> presenter) {

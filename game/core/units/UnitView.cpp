@@ -19,14 +19,7 @@ void UnitView::Start() {
 }
 
 void UnitView::OnDestroy() {
-    try {
-        if (_unitService) _unitService->Unregister(*this);
-    } catch (...) {
-        // The routines end with the object whatever a listener did.
-        RoutineHost::OnDestroy();
-        throw;
-    }
-    RoutineHost::OnDestroy();
+    if (_unitService) _unitService->Unregister(*this);
 }
 
 const UnitData& UnitView::GetUnitData() const {

@@ -224,8 +224,8 @@ TEST_P(IntStatSequences, RaiseTheirEventsInOrder) {
     EXPECT_EQ(stat.value, c.finalValue);
 }
 
-constexpr int32_t IntMax = std::numeric_limits<int32_t>::max();
-constexpr int32_t IntMin = std::numeric_limits<int32_t>::min();
+constexpr int32_t kIntMax = std::numeric_limits<int32_t>::max();
+constexpr int32_t kIntMin = std::numeric_limits<int32_t>::min();
 
 INSTANTIATE_TEST_SUITE_P(
     Stats, IntStatSequences,
@@ -238,18 +238,18 @@ INSTANTIATE_TEST_SUITE_P(
         // An increment past the int range saturates, then clamps.
         IntCase{"IncrementPastTheIntRange",
                 0,
-                IntMax,
+                kIntMax,
                 5,
-                [](auto& s) { s.Increment(IntMax); },
+                [](auto& s) { s.Increment(kIntMax); },
                 {"changed@2147483647/2147483647", "max@2147483647/2147483647"},
-                IntMax},
+                kIntMax},
         IntCase{"DecrementPastTheIntRange",
-                IntMin,
+                kIntMin,
                 10,
                 -5,
-                [](auto& s) { s.Decrement(IntMax); },
+                [](auto& s) { s.Decrement(kIntMax); },
                 {"changed@-2147483648/10", "min@-2147483648/10"},
-                IntMin},
+                kIntMin},
         IntCase{"SetMaxDoesNotReclamp",
                 0,
                 3,
