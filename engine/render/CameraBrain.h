@@ -8,7 +8,7 @@
 namespace engine::render {
 
 // Drives the camera on its own object from the live virtual cameras of its application. It
-// never updates by itself: the game calls ManualUpdate once per frame, last.
+// never updates by itself: its owner calls ManualUpdate once per frame, after everything moved.
 class CameraBrain : public Component {
 public:
     // Moves this object to the live virtual camera's world pose and gives a Camera on this
