@@ -9,6 +9,7 @@
 #include "game/app/GameLifetimeScope.h"
 #include "game/characters/CharactersTypes.h"
 #include "game/core/CoreTypes.h"
+#include "game/online/OnlineTypes.h"
 
 namespace game {
 
@@ -21,6 +22,7 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
     // Game subsystems, lowest first.
     RegisterCoreTypes(registry);
     RegisterCharactersTypes(registry);
+    RegisterOnlineTypes(registry);
     // The composition root.
     registry.RegisterComponent<GameLifetimeScope>();
     registry.RegisterDataAsset<GameLifetimeData>();
