@@ -11,7 +11,7 @@
 #include "engine/ui/UiTypes.h"
 #include "game/app/GameLifetimeData.h"
 #include "game/app/GameLifetimeScope.h"
-#include "game/characters/motor/CharacterMotorTypes.h"
+#include "game/characters/CharactersTypes.h"
 #include "game/core/CoreTypes.h"
 #include "game/online/OnlineTypes.h"
 
@@ -29,7 +29,7 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
     engine::sdk::RegisterSdkTypes(registry);
     // Game subsystems, lowest first.
     RegisterCoreTypes(registry);
-    RegisterCharacterMotorTypes(registry);
+    RegisterCharactersTypes(registry);
     RegisterOnlineTypes(registry);
     // The composition root.
     registry.RegisterComponent<GameLifetimeScope>();

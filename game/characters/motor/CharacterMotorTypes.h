@@ -7,7 +7,7 @@ class TypeRegistry;
 namespace game {
 
 // Makes the movement tuning asset readable from data files. Called from
-// game::RegisterGameTypes, the one registration point.
+// RegisterCharactersTypes, the subsystem's registration.
 void RegisterCharacterMotorTypes(engine::TypeRegistry& registry);
 
 }  // namespace game

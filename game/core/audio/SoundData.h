@@ -4,7 +4,7 @@
 #include "engine/assets/DataAsset.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Fields.h"
-#include "game/core/utils/MinMaxFloat.h"
+#include "game/core/utils/MinMax.h"
 
 namespace game {
 
