@@ -8,6 +8,7 @@
 #include "engine/assets/TypeRegistry.h"
 #include "engine/core/Application.h"
 #include "engine/math/Math.h"
+#include "engine/online/OnlineServices.h"
 #include "engine/render/Screen.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/storage/DeviceStorage.h"
@@ -71,6 +72,8 @@ int GameRunner::Run() {
         auto& assets = engine::AssetDatabase::Current();
         assets.SetRoot(_options.assetsDirectory);
         game::RegisterGameTypes(engine::TypeRegistry::Current());
+        if (!_options.servicesAddress.empty())
+            engine::online::OnlineServices::Current().SetAddress(_options.servicesAddress);
 
         _out << "data directory: " << _options.dataDirectory.string() << '\n';
         if (!game::GameLifetimeScope::StartFromTemplate().IsBuilt()) {

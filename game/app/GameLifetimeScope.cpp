@@ -5,11 +5,16 @@
 #include "engine/core/Exceptions.h"
 #include "engine/di/ContainerBuilder.h"
 #include "engine/di/IObjectResolver.h"
+#include "engine/online/OnlineServices.h"
 #include "game/core/scenes/SceneService.h"
 #include "game/core/services/CoroutinesService.h"
 #include "game/core/services/DisplayService.h"
 #include "game/core/services/PoolService.h"
 #include "game/core/services/TimeScaleService.h"
+#include "game/online/services/AllocationService.h"
+#include "game/online/services/AuthService.h"
+#include "game/online/services/RoomService.h"
+#include "game/online/services/VessorService.h"
 
 namespace game {
 
@@ -32,6 +37,7 @@ void GameLifetimeScope::Configure(engine::di::ContainerBuilder& builder) {
     RegisterCoroutinesService(builder);
     RegisterPoolService(builder);
     RegisterTimeScaleService(builder);
+    RegisterNetworkService(builder);
 }
 
 void GameLifetimeScope::RegisterPersistentSystems(engine::di::ContainerBuilder& builder) {
@@ -63,6 +69,24 @@ void GameLifetimeScope::RegisterPoolService(engine::di::ContainerBuilder& builde
 
 void GameLifetimeScope::RegisterTimeScaleService(engine::di::ContainerBuilder& builder) {
     builder.Register<TimeScaleService>(Lifetime::Singleton);
+}
+
+void GameLifetimeScope::RegisterNetworkService(engine::di::ContainerBuilder& builder) {
+    // The seams the services are written against, served by this application's client of the
+    // services server. Made on first resolve, so a run that never goes online starts no worker.
+    engine::Application* app = &engine::Application::Require();
+    auto client = [app](engine::di::IObjectResolver&) { return app->Module<engine::online::OnlineServices>().GetClient(); };
+    builder.RegisterFactory<engine::online::IServicesCore>(client, Lifetime::Singleton);
+    builder.RegisterFactory<engine::online::IAuthenticationService>(client, Lifetime::Singleton);
+    builder.RegisterFactory<engine::online::IRelayService>(client, Lifetime::Singleton);
+    builder.RegisterFactory<engine::online::ILobbyService>(client, Lifetime::Singleton);
+
+    if (!data->authServiceData.asset) throw engine::InvalidOperationException("GameLifetimeData has no authServiceData");
+    builder.RegisterInstance<AuthServiceData>(data->authServiceData.asset);
+    builder.Register<VessorService>(Lifetime::Singleton);
+    builder.Register<AuthService>(Lifetime::Singleton);
+    builder.Register<AllocationService>(Lifetime::Singleton);
+    builder.Register<RoomService>(Lifetime::Singleton);
 }
 
 void GameLifetimeScope::PrepareSystems(engine::di::IObjectResolver& resolver) {

@@ -7,6 +7,7 @@
 #include "game/app/GameLifetimeData.h"
 #include "game/app/GameLifetimeScope.h"
 #include "game/core/CoreTypes.h"
+#include "game/online/services/OnlineServicesTypes.h"
 
 namespace game {
 
@@ -17,6 +18,7 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
     engine::pool::RegisterPoolTypes(registry);
     // Game subsystems, lowest first.
     RegisterCoreTypes(registry);
+    RegisterOnlineServicesTypes(registry);
     // The composition root.
     registry.RegisterComponent<GameLifetimeScope>();
     registry.RegisterDataAsset<GameLifetimeData>();
