@@ -46,11 +46,16 @@ function(game_subsystem)
   add_library(game::${M_NAME} ALIAS ${target})
 endfunction()
 
-# project_test(NAME <name> SOURCES ... DEPS ...): one GoogleTest program, registered with CTest.
+# project_test(NAME <name> SOURCES ... DEPS ... [LABELS ...]): one GoogleTest program, registered
+# with CTest. Programs whose tests run threads carry the label `threads` (ctest -L threads).
 function(project_test)
-  cmake_parse_arguments(T "" "NAME" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(T "" "NAME" "SOURCES;DEPS;LABELS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_DEPS} test_support GTest::gtest GTest::gmock GTest::gtest_main)
+  set(_labels)
+  if(T_LABELS)
+    set(_labels LABELS "${T_LABELS}")
+  endif()
   gtest_discover_tests(${T_NAME} WORKING_DIRECTORY "${CMAKE_SOURCE_DIR}" DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "ASSETS_DIR=${CMAKE_SOURCE_DIR}/assets")
+    PROPERTIES ENVIRONMENT "ASSETS_DIR=${CMAKE_SOURCE_DIR}/assets" ${_labels})
 endfunction()
