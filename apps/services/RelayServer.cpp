@@ -36,10 +36,12 @@ void RelayServer::Open() {
     if (!_host)
         throw std::runtime_error("cannot open the relay's UDP socket on " + _config.host + ":" +
                                  std::to_string(_config.port));
-    // ENet drops a packet larger than this before reassembling it: nobody can make the relay hold
-    // a huge packet in memory.
-    _host->maximumPacketSize = _config.maxPayload + 2;
-    _host->maximumWaitingData = 4 * (_config.maxPayload + 2);
+    // ENet refuses a packet larger than this before reassembling it, so nobody can make the relay
+    // hold a huge packet in memory. It is a few times the frame limit: a frame just over the limit
+    // is still taken (and acknowledged) and then dropped by the relay, rather than refused by ENet,
+    // which would leave a reliable sender retrying it until its connection times out.
+    _host->maximumPacketSize = 4 * (_config.maxPayload + 2);
+    _host->maximumWaitingData = 16 * (_config.maxPayload + 2);
     ENetAddress bound{};
     enet_socket_get_address(_host->socket, &bound);
     _port = bound.port;

@@ -315,7 +315,6 @@ HttpResponse ServicesCore::JoinLobby(const Caller& caller, const json& body) {
     }
     LobbyRecord& record = _lobbies.at(found->second);
     auto& lobby = record.lobby;
-    record.lastActivity = _clock();
     const auto existing = std::find_if(lobby.players.begin(), lobby.players.end(),
                                        [&](const auto& p) { return p.id == caller.playerId; });
     if (existing == lobby.players.end()) {
@@ -329,6 +328,7 @@ HttpResponse ServicesCore::JoinLobby(const Caller& caller, const json& body) {
         existing->data = std::move(request.player.data);
         ++lobby.version;
     }
+    record.lastActivity = _clock();
     return Reply(200, protocol::ToJson(lobby));
 }
 

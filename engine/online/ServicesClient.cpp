@@ -74,6 +74,7 @@ json ServicesClient::Call(const std::string& method, const std::string& path, co
     if (!_http) {
         _http = std::make_unique<httplib::Client>(_settings.address);
         _http->set_keep_alive(true);
+        _http->set_tcp_nodelay(true);
         _http->set_connection_timeout(_settings.connectTimeout);
         _http->set_read_timeout(_settings.readTimeout);
         _http->set_write_timeout(_settings.readTimeout);
