@@ -64,6 +64,9 @@ void HttpFrontend::Start() {
     // Slightly above the core's limit, so that the core (with its message) decides near the limit.
     _server->set_payload_max_length(_core.GetLimits().maxBodyBytes + 1);
     _server->set_keep_alive_max_count(1000);
+    // An idle kept-alive connection is closed after this long; stopping waits for them, so it is
+    // short (clients poll every few seconds and simply reconnect).
+    _server->set_keep_alive_timeout(2);
     _server->set_read_timeout(10);
     _server->set_tcp_nodelay(true);
     if (_port == 0) {
