@@ -49,7 +49,7 @@ void HttpFrontend::Start() {
         const std::string code = res.status == 413 ? "payload_too_large" : "bad_request";
         res.set_content(
             engine::online::protocol::ToJson(engine::online::protocol::ErrorReply{res.status, code, message})
-                .dump(),
+                .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
             "application/json");
         return httplib::Server::HandlerResponse::Handled;
     }));
@@ -58,7 +58,7 @@ void HttpFrontend::Start() {
         res.set_content(
             engine::online::protocol::ToJson(
                 engine::online::protocol::ErrorReply{500, "internal", "The services failed on this request"})
-                .dump(),
+                .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
             "application/json");
     });
     // Slightly above the core's limit, so that the core (with its message) decides near the limit.

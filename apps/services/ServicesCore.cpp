@@ -23,7 +23,10 @@ constexpr int64_t kTombstoneLifetimeMs = 10 * 60 * 1000;
 constexpr size_t kMaxTombstones = 10000;
 constexpr int64_t kSweepIntervalMs = 250;
 
-HttpResponse Reply(int status, const json& body) { return HttpResponse{status, body.dump()}; }
+// Text from outside (a path) may be any bytes: invalid UTF-8 becomes U+FFFD instead of throwing.
+HttpResponse Reply(int status, const json& body) {
+    return HttpResponse{status, body.dump(-1, ' ', false, json::error_handler_t::replace)};
+}
 
 HttpResponse Error(int status, const std::string& code, const std::string& message) {
     return Reply(status, protocol::ToJson(protocol::ErrorReply{status, code, message}));

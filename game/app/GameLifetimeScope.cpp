@@ -75,13 +75,16 @@ void GameLifetimeScope::RegisterNetworkService(engine::di::ContainerBuilder& bui
     // The seams the services are written against, served by this application's client of the
     // services server. Made on first resolve, so a run that never goes online starts no worker.
     engine::Application* app = &engine::Application::Require();
-    auto client = [app](engine::di::IObjectResolver&) { return app->Module<engine::online::OnlineServices>().GetClient(); };
+    auto client = [app](engine::di::IObjectResolver&) {
+        return app->Module<engine::online::OnlineServices>().GetClient();
+    };
     builder.RegisterFactory<engine::online::IServicesCore>(client, Lifetime::Singleton);
     builder.RegisterFactory<engine::online::IAuthenticationService>(client, Lifetime::Singleton);
     builder.RegisterFactory<engine::online::IRelayService>(client, Lifetime::Singleton);
     builder.RegisterFactory<engine::online::ILobbyService>(client, Lifetime::Singleton);
 
-    if (!data->authServiceData.asset) throw engine::InvalidOperationException("GameLifetimeData has no authServiceData");
+    if (!data->authServiceData.asset)
+        throw engine::InvalidOperationException("GameLifetimeData has no authServiceData");
     builder.RegisterInstance<AuthServiceData>(data->authServiceData.asset);
     builder.Register<VessorService>(Lifetime::Singleton);
     builder.Register<AuthService>(Lifetime::Singleton);

@@ -9,8 +9,8 @@
 #include <memory>
 #include <regex>
 #include <set>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/online/OnlineServices.h"
@@ -38,8 +38,8 @@ public:
             close(out[0]);
             close(out[1]);
             const std::string dir = dataDir.string();
-            execl(SERVICES_BINARY, SERVICES_BINARY, "--port", "0", "--data-dir", dir.c_str(), "--lobby-ttl", "120",
-                  static_cast<char*>(nullptr));
+            execl(SERVICES_BINARY, SERVICES_BINARY, "--port", "0", "--data-dir", dir.c_str(), "--lobby-ttl",
+                  "120", static_cast<char*>(nullptr));
             _exit(127);
         }
         close(out[1]);
@@ -92,7 +92,8 @@ private:
 
 // One installation of the game (its own device store) running the root scope.
 struct Installation {
-    explicit Installation(const std::string& address, const std::string& credential = {}, bool randomProfile = false) {
+    explicit Installation(const std::string& address, const std::string& credential = {},
+                          bool randomProfile = false) {
         game.app.MakeCurrent();
         auto& store = engine::storage::DeviceStorage::Current().Store();
         if (!credential.empty()) store.SetString(engine::online::OnlineServices::CredentialKey, credential);
@@ -103,7 +104,8 @@ struct Installation {
 
     std::string Credential() {
         game.app.MakeCurrent();
-        return engine::storage::DeviceStorage::Current().Store().GetString(engine::online::OnlineServices::CredentialKey);
+        return engine::storage::DeviceStorage::Current().Store().GetString(
+            engine::online::OnlineServices::CredentialKey);
     }
 
     template <class T>
@@ -136,7 +138,8 @@ bool SignInAll(std::vector<Installation*> all) {
     std::vector<std::string> failures(all.size());
     std::vector<int> done(all.size(), 0);
     for (size_t i = 0; i < all.size(); ++i)
-        all[i]->SignIn([&done, i] { done[i] = 1; }, [&failures, i](const std::string& m) { failures[i] = m; });
+        all[i]->SignIn([&done, i] { done[i] = 1; },
+                       [&failures, i](const std::string& m) { failures[i] = m; });
     const bool ok = StepAll(all, [&] {
         for (size_t i = 0; i < all.size(); ++i)
             if (!done[i] && failures[i].empty()) return false;
@@ -171,23 +174,25 @@ TEST(ServicesProgram, ACrewMeetsInALobbyJoinsTheRelayAndTradesFramesAndIdentitie
     auto hostPlayer = std::make_shared<game::RoomPlayer>("Ann");
     hostPlayer->SetId(hostId);
     std::string lobbyCode, failure;
-    host.Get<game::RoomService>()->CreateRoom(hostPlayer, "Crew", 4, [&](const std::string& c) { lobbyCode = c; },
-                                              [&](const std::string& m) { failure = m; });
+    host.Get<game::RoomService>()->CreateRoom(
+        hostPlayer, "Crew", 4, [&](const std::string& c) { lobbyCode = c; },
+        [&](const std::string& m) { failure = m; });
     ASSERT_TRUE(StepAll(crew, [&] { return !lobbyCode.empty() || !failure.empty(); })) << failure;
     ASSERT_FALSE(lobbyCode.empty()) << failure;
     int joined = 0;
     for (auto* client : {&clientA, &clientB}) {
         auto player = std::make_shared<game::RoomPlayer>(client == &clientA ? "Bo" : "Cy");
         player->SetId(client->Get<game::AuthService>()->GetId());
-        client->Get<game::RoomService>()->JoinRoom(player, lobbyCode, [&](const std::string&) { ++joined; },
-                                                   [&](const std::string& m) { failure = m; });
+        client->Get<game::RoomService>()->JoinRoom(
+            player, lobbyCode, [&](const std::string&) { ++joined; },
+            [&](const std::string& m) { failure = m; });
     }
     ASSERT_TRUE(StepAll(crew, [&] { return joined == 2 || !failure.empty(); })) << failure;
 
     // The host makes the relay allocation for its two guests and publishes the join code.
     std::string relayCode;
-    host.Get<game::AllocationService>()->Create(2, [&](const std::string& c) { relayCode = c; },
-                                                [&](const std::string& m) { failure = m; });
+    host.Get<game::AllocationService>()->Create(
+        2, [&](const std::string& c) { relayCode = c; }, [&](const std::string& m) { failure = m; });
     ASSERT_TRUE(StepAll(crew, [&] { return !relayCode.empty() || !failure.empty(); })) << failure;
     auto published = host.Get<game::RoomService>()->SetAllocationCode(relayCode);
     ASSERT_TRUE(StepAll(crew, [&] { return published.IsCompleted(); }));
@@ -202,8 +207,9 @@ TEST(ServicesProgram, ACrewMeetsInALobbyJoinsTheRelayAndTradesFramesAndIdentitie
         EXPECT_EQ(room->players.size(), 3u);
         ASSERT_EQ(room->data.count("code"), 1u);
         bool done = false;
-        client->Get<game::AllocationService>()->Join(room->data.at("code").value, [&](const std::string&) { done = true; },
-                                                     [&](const std::string& m) { failure = m; });
+        client->Get<game::AllocationService>()->Join(
+            room->data.at("code").value, [&](const std::string&) { done = true; },
+            [&](const std::string& m) { failure = m; });
         ASSERT_TRUE(StepAll(crew, [&] { return done || !failure.empty(); })) << failure;
     }
 
@@ -238,11 +244,13 @@ TEST(ServicesProgram, ACrewMeetsInALobbyJoinsTheRelayAndTradesFramesAndIdentitie
             if (e.kind == Kind::PeerJoined) verified.push_back(e.playerId);
         return verified.size() == 2;
     }));
-    EXPECT_EQ(std::set<std::string>(verified.begin(), verified.end()), (std::set<std::string>{clientAId, clientBId}));
+    EXPECT_EQ(std::set<std::string>(verified.begin(), verified.end()),
+              (std::set<std::string>{clientAId, clientBId}));
     const std::string fromA = "from A", fromB = "from B";
     ASSERT_TRUE(linkA.Send(0, reinterpret_cast<const uint8_t*>(fromA.data()), fromA.size()));
     ASSERT_TRUE(linkB.Send(0, reinterpret_cast<const uint8_t*>(fromB.data()), fromB.size()));
-    auto received = [](const std::vector<engine::online::RelayConnection::Event>& events, const std::string& text) {
+    auto received = [](const std::vector<engine::online::RelayConnection::Event>& events,
+                       const std::string& text) {
         for (const auto& e : events)
             if (e.kind == Kind::Data && std::string(e.payload.begin(), e.payload.end()) == text) return true;
         return false;

@@ -6,9 +6,11 @@ using engine::online::Allocation;
 using engine::online::JoinAllocation;
 using engine::online::Task;
 
-AllocationService::AllocationService(std::shared_ptr<engine::online::IRelayService> relay) : _relay(std::move(relay)) {}
+AllocationService::AllocationService(std::shared_ptr<engine::online::IRelayService> relay)
+    : _relay(std::move(relay)) {}
 
-void AllocationService::Create(int32_t connections, OnServiceResult<std::string> onComplete, OnServiceFailed onFailed) {
+void AllocationService::Create(int32_t connections, OnServiceResult<std::string> onComplete,
+                               OnServiceFailed onFailed) {
     CreateAllocationAsync(connections, std::move(onComplete), std::move(onFailed));
 }
 
@@ -30,7 +32,8 @@ void AllocationService::CreateAllocationAsync(int32_t connections, OnServiceResu
         return;
     }
     std::weak_ptr<AllocationService> weak = weak_from_this();
-    request.Then([weak, onComplete = std::move(onComplete), onFailed = std::move(onFailed)](const auto& task) mutable {
+    request.Then([weak, onComplete = std::move(onComplete),
+                  onFailed = std::move(onFailed)](const auto& task) mutable {
         const auto self = weak.lock();
         if (!self) return;
         try {
@@ -43,8 +46,8 @@ void AllocationService::CreateAllocationAsync(int32_t connections, OnServiceResu
     });
 }
 
-void AllocationService::RequestJoinCode(const std::string& allocationId, OnServiceResult<std::string> onComplete,
-                                        OnServiceFailed onFailed) {
+void AllocationService::RequestJoinCode(const std::string& allocationId,
+                                        OnServiceResult<std::string> onComplete, OnServiceFailed onFailed) {
     Task<std::string> request;
     try {
         request = _relay->GetJoinCodeAsync(allocationId);
@@ -53,22 +56,23 @@ void AllocationService::RequestJoinCode(const std::string& allocationId, OnServi
         return;
     }
     std::weak_ptr<AllocationService> weak = weak_from_this();
-    request.Then([weak, onComplete = std::move(onComplete), onFailed = std::move(onFailed)](const auto& task) {
-        const auto self = weak.lock();
-        if (!self) return;
-        std::string joinCode;
-        try {
-            joinCode = task.Get();
-        } catch (...) {
-            // The allocation made in the first step stays stored.
-            self->CreationFailed(std::current_exception(), onFailed);
-            return;
-        }
-        self->_joinCode = joinCode;
-        // The network service starts the host from this event, before the caller hears of it.
-        self->OnCreationCompleteEvent.Raise(joinCode);
-        if (onComplete) onComplete(joinCode);
-    });
+    request.Then(
+        [weak, onComplete = std::move(onComplete), onFailed = std::move(onFailed)](const auto& task) {
+            const auto self = weak.lock();
+            if (!self) return;
+            std::string joinCode;
+            try {
+                joinCode = task.Get();
+            } catch (...) {
+                // The allocation made in the first step stays stored.
+                self->CreationFailed(std::current_exception(), onFailed);
+                return;
+            }
+            self->_joinCode = joinCode;
+            // The network service starts the host from this event, before the caller hears of it.
+            self->OnCreationCompleteEvent.Raise(joinCode);
+            if (onComplete) onComplete(joinCode);
+        });
 }
 
 void AllocationService::Join(const std::string& joinCode, OnServiceResult<std::string> onComplete,
@@ -77,7 +81,8 @@ void AllocationService::Join(const std::string& joinCode, OnServiceResult<std::s
     JoinAllocationAsync(joinCode, std::move(onComplete), std::move(onFailed));
 }
 
-void AllocationService::JoinAllocationAsync(const std::string& joinCode, OnServiceResult<std::string> onComplete,
+void AllocationService::JoinAllocationAsync(const std::string& joinCode,
+                                            OnServiceResult<std::string> onComplete,
                                             OnServiceFailed onFailed) {
     _exception = nullptr;
     auto fail = [this](std::exception_ptr error, const OnServiceFailed& failed) {
@@ -94,8 +99,8 @@ void AllocationService::JoinAllocationAsync(const std::string& joinCode, OnServi
         return;
     }
     std::weak_ptr<AllocationService> weak = weak_from_this();
-    request.Then([weak, joinCode, fail, onComplete = std::move(onComplete), onFailed = std::move(onFailed)](
-                     const auto& task) {
+    request.Then([weak, joinCode, fail, onComplete = std::move(onComplete),
+                  onFailed = std::move(onFailed)](const auto& task) {
         const auto self = weak.lock();
         if (!self) return;
         try {

@@ -28,7 +28,8 @@ public:
 
     void Create(int32_t connections, OnServiceResult<std::string> onComplete, OnServiceFailed onFailed);
     // An allocation for `connections` clients (the host not counted), then its join code.
-    void CreateAllocationAsync(int32_t connections, OnServiceResult<std::string> onComplete, OnServiceFailed onFailed);
+    void CreateAllocationAsync(int32_t connections, OnServiceResult<std::string> onComplete,
+                               OnServiceFailed onFailed);
     void Join(const std::string& joinCode, OnServiceResult<std::string> onComplete, OnServiceFailed onFailed);
     void JoinAllocationAsync(const std::string& joinCode, OnServiceResult<std::string> onComplete,
                              OnServiceFailed onFailed);

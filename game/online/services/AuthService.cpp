@@ -38,21 +38,22 @@ void AuthService::AuthorizeAsync(OnServiceComplete onComplete, OnServiceFailed o
         return;
     }
     std::weak_ptr<AuthService> weak = weak_from_this();
-    attempt.Then([weak, onComplete = std::move(onComplete), onFailed = std::move(onFailed)](const auto& task) {
-        const auto self = weak.lock();
-        if (!self) return;
-        try {
-            task.Get();
-        } catch (...) {
-            self->_exception = std::current_exception();
-            self->Fail(MessageOf(self->_exception), onFailed);
-            return;
-        }
-        if (self->_auth->IsSignedIn())
-            self->Complete(onComplete);
-        else
-            self->Fail(UnknownErrorMessage, onFailed);
-    });
+    attempt.Then(
+        [weak, onComplete = std::move(onComplete), onFailed = std::move(onFailed)](const auto& task) {
+            const auto self = weak.lock();
+            if (!self) return;
+            try {
+                task.Get();
+            } catch (...) {
+                self->_exception = std::current_exception();
+                self->Fail(MessageOf(self->_exception), onFailed);
+                return;
+            }
+            if (self->_auth->IsSignedIn())
+                self->Complete(onComplete);
+            else
+                self->Fail(UnknownErrorMessage, onFailed);
+        });
 }
 
 void AuthService::Complete(const OnServiceComplete& onComplete) {

@@ -23,7 +23,8 @@ public:
     // The profile number is drawn from [0, ProfileCount): 99 names, profile_0 to profile_98.
     static constexpr int32_t ProfileCount = 99;
 
-    AuthService(std::shared_ptr<AuthServiceData> data, std::shared_ptr<engine::online::IAuthenticationService> auth);
+    AuthService(std::shared_ptr<AuthServiceData> data,
+                std::shared_ptr<engine::online::IAuthenticationService> auth);
 
     engine::Event<> OnAuthorizationCompleteEvent;
     engine::Event<const std::string&> OnAuthorizationFailedEvent;

@@ -5,6 +5,8 @@
 
 namespace game {
 
-void RegisterOnlineServicesTypes(engine::TypeRegistry& registry) { registry.RegisterDataAsset<AuthServiceData>(); }
+void RegisterOnlineServicesTypes(engine::TypeRegistry& registry) {
+    registry.RegisterDataAsset<AuthServiceData>();
+}
 
 }  // namespace game

@@ -13,18 +13,21 @@ RoomService::RoomService(std::shared_ptr<engine::online::ILobbyService> lobbies)
 
 Task<void> RoomService::Done() const { return Task<void>::FromResult(_scheduler); }
 
-void RoomService::LogError(const std::shared_ptr<engine::online::TaskScheduler>& scheduler, std::string message) const {
+void RoomService::LogError(const std::shared_ptr<engine::online::TaskScheduler>& scheduler,
+                           std::string message) const {
     auto* target = scheduler ? scheduler.get() : _scheduler.get();
     target->Post([message = std::move(message)] { engine::Log::Error(message); });
 }
 
-void RoomService::CreateRoom(std::shared_ptr<RoomPlayer> player, const std::string& roomName, int32_t maxPlayers,
-                             OnServiceResult<std::string> onComplete, OnServiceFailed onFailed) {
+void RoomService::CreateRoom(std::shared_ptr<RoomPlayer> player, const std::string& roomName,
+                             int32_t maxPlayers, OnServiceResult<std::string> onComplete,
+                             OnServiceFailed onFailed) {
     CreateRoomAsync(std::move(player), roomName, maxPlayers, std::move(onComplete), std::move(onFailed));
 }
 
-void RoomService::CreateRoomAsync(std::shared_ptr<RoomPlayer> player, const std::string& roomName, int32_t maxPlayers,
-                                  OnServiceResult<std::string> onComplete, OnServiceFailed onFailed) {
+void RoomService::CreateRoomAsync(std::shared_ptr<RoomPlayer> player, const std::string& roomName,
+                                  int32_t maxPlayers, OnServiceResult<std::string> onComplete,
+                                  OnServiceFailed onFailed) {
     Enter(true, std::move(player), roomName, maxPlayers, std::move(onComplete), std::move(onFailed));
 }
 
@@ -39,7 +42,8 @@ void RoomService::JoinRoomAsync(std::shared_ptr<RoomPlayer> player, const std::s
 }
 
 void RoomService::Enter(bool create, std::shared_ptr<RoomPlayer> player, const std::string& roomNameOrCode,
-                        int32_t maxPlayers, OnServiceResult<std::string> onComplete, OnServiceFailed onFailed) {
+                        int32_t maxPlayers, OnServiceResult<std::string> onComplete,
+                        OnServiceFailed onFailed) {
     _roomPlayer = std::move(player);
     _player = _roomPlayer ? _roomPlayer->CreatePlayer() : engine::online::LobbyPlayer{};
     Task<Lobby> request;
@@ -50,7 +54,8 @@ void RoomService::Enter(bool create, std::shared_ptr<RoomPlayer> player, const s
             options.player = *_player;
             request = _lobbies->CreateLobbyAsync(roomNameOrCode, maxPlayers, options);
         } else {
-            request = _lobbies->JoinLobbyByCodeAsync(roomNameOrCode, engine::online::JoinLobbyByCodeOptions{*_player});
+            request = _lobbies->JoinLobbyByCodeAsync(roomNameOrCode,
+                                                     engine::online::JoinLobbyByCodeOptions{*_player});
         }
     } catch (...) {
         if (onFailed) onFailed(MessageOf(std::current_exception()));
@@ -78,8 +83,8 @@ bool RoomService::StoreIfNewer(const LobbyPtr& started, LobbyPtr next) {
     for (;;) {
         // Replaces the record the request started from, or an older read of the same lobby (a
         // poll that finished while the update ran); anything else is newer and stays.
-        const bool older = current == started ||
-                           (current && current->id == next->id && current->version <= next->version);
+        const bool older =
+            current == started || (current && current->id == next->id && current->version <= next->version);
         if (!older) return false;
         if (_room.compare_exchange_weak(current, next)) return true;
     }
@@ -94,7 +99,8 @@ Task<void> RoomService::SetAllocationCode(const std::string& code) {
     try {
         request = _lobbies->UpdateLobbyAsync(started->id, options);
     } catch (...) {
-        engine::Log::Error("[Room Service] Can't set allocation code: " + MessageOf(std::current_exception()));
+        engine::Log::Error("[Room Service] Can't set allocation code: " +
+                           MessageOf(std::current_exception()));
         return Done();
     }
     std::weak_ptr<RoomService> weak = weak_from_this();
@@ -105,7 +111,8 @@ Task<void> RoomService::SetAllocationCode(const std::string& code) {
             try {
                 self->StoreIfNewer(started, std::make_shared<const Lobby>(task.Get()));
             } catch (...) {
-                engine::Log::Error("[Room Service] Can't set allocation code: " + MessageOf(std::current_exception()));
+                engine::Log::Error("[Room Service] Can't set allocation code: " +
+                                   MessageOf(std::current_exception()));
             }
         }
         done.SetResult();
@@ -122,7 +129,8 @@ Task<void> RoomService::PollRoom() {
     } catch (...) {
         LobbyPtr expected = started;
         _room.compare_exchange_strong(expected, nullptr);
-        engine::Log::Error("[Room Service] Ping room throws exception: " + MessageOf(std::current_exception()));
+        engine::Log::Error("[Room Service] Ping room throws exception: " +
+                           MessageOf(std::current_exception()));
         return Done();
     }
     std::weak_ptr<RoomService> weak = weak_from_this();
@@ -136,8 +144,8 @@ Task<void> RoomService::PollRoom() {
             // One failed poll, whatever its cause, leaves no lobby (unless a newer one was stored).
             LobbyPtr expected = started;
             self->_room.compare_exchange_strong(expected, nullptr);
-            self->LogError(task.Scheduler(),
-                           "[Room Service] Ping room throws exception: " + MessageOf(std::current_exception()));
+            self->LogError(task.Scheduler(), "[Room Service] Ping room throws exception: " +
+                                                 MessageOf(std::current_exception()));
         }
     });
 }
@@ -170,7 +178,8 @@ Task<void> RoomService::LeaveRoom() {
     const std::string playerId = _player->id;
     const std::string lobbyId = room->id;
     auto describe = [playerId, lobbyId](const std::exception_ptr& error) {
-        return "[RoomService] Can't leave room: " + MessageOf(error) + " (pId: " + playerId + ", rId: " + lobbyId + ")";
+        return "[RoomService] Can't leave room: " + MessageOf(error) + " (pId: " + playerId +
+               ", rId: " + lobbyId + ")";
     };
     Task<void> request;
     try {

@@ -51,8 +51,8 @@ public:
     std::shared_ptr<RoomPlayer> GetRoomPlayer() const { return _roomPlayer; }
 
 private:
-    void Enter(bool create, std::shared_ptr<RoomPlayer> player, const std::string& roomNameOrCode, int32_t maxPlayers,
-               OnServiceResult<std::string> onComplete, OnServiceFailed onFailed);
+    void Enter(bool create, std::shared_ptr<RoomPlayer> player, const std::string& roomNameOrCode,
+               int32_t maxPlayers, OnServiceResult<std::string> onComplete, OnServiceFailed onFailed);
     engine::online::Task<void> Done() const;
     bool StoreIfNewer(const LobbyPtr& started, LobbyPtr next);
     // Logs on the main thread: the worker's continuation must not write to the application's log

@@ -29,23 +29,24 @@ void VessorService::InitializeAsync(OnServiceComplete onComplete, OnServiceFaile
         return;
     }
     std::weak_ptr<VessorService> weak = weak_from_this();
-    attempt.Then([weak, onComplete = std::move(onComplete), onFailed = std::move(onFailed)](const auto& task) {
-        const auto self = weak.lock();
-        if (!self) return;
-        // Only the platform's call is covered: a listener or callback that throws below is not
-        // turned into a failure report.
-        try {
-            task.Get();
-        } catch (...) {
-            self->_exception = std::current_exception();
-            self->Fail(MessageOf(self->_exception), onFailed);
-            return;
-        }
-        if (self->_core->GetState() == ServicesState::Initialized)
-            self->Complete(onComplete);
-        else
-            self->Fail(UnknownErrorMessage, onFailed);
-    });
+    attempt.Then(
+        [weak, onComplete = std::move(onComplete), onFailed = std::move(onFailed)](const auto& task) {
+            const auto self = weak.lock();
+            if (!self) return;
+            // Only the platform's call is covered: a listener or callback that throws below is not
+            // turned into a failure report.
+            try {
+                task.Get();
+            } catch (...) {
+                self->_exception = std::current_exception();
+                self->Fail(MessageOf(self->_exception), onFailed);
+                return;
+            }
+            if (self->_core->GetState() == ServicesState::Initialized)
+                self->Complete(onComplete);
+            else
+                self->Fail(UnknownErrorMessage, onFailed);
+        });
 }
 
 void VessorService::Complete(const OnServiceComplete& onComplete) {

@@ -37,7 +37,8 @@ struct ClientFixture : harness::TestApp, CoreFixture {
     // Waits (bounded) on the worker's result, as a caller polling a task once per frame does.
     template <class T>
     decltype(auto) Wait(const Task<T>& task) {
-        for (int i = 0; i < 5000 && !task.IsCompleted(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        for (int i = 0; i < 5000 && !task.IsCompleted(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         EXPECT_TRUE(task.IsCompleted());
         return task.Get();
     }
@@ -95,7 +96,8 @@ TEST(ServicesClient, LobbyAndRelayCallsCarryTheServersMessagesWhenRefused) {
     EXPECT_EQ(joined.players.size(), 2u);
     EXPECT_EQ(f.Failure(third->JoinLobbyByCodeAsync(lobby.lobbyCode, {})), "The lobby is full");
     EXPECT_EQ(f.Failure(guest->DeleteLobbyAsync(lobby.id)), "Only the lobby's host can delete it");
-    EXPECT_EQ(f.Failure(third->GetLobbyAsync("../../v1/health")), "The lobby id has characters it cannot have");
+    EXPECT_EQ(f.Failure(third->GetLobbyAsync("../../v1/health")),
+              "The lobby id has characters it cannot have");
 
     engine::online::UpdateLobbyOptions update;
     update.data["code"] = {engine::online::Visibility::Member, "RELAY1"};
@@ -132,7 +134,8 @@ TEST(ServicesClient, ContinuationsRunOnTheMainThreadAndAnUnreachableServerIsACle
     });
     ASSERT_TRUE(t.app.StepUntil([&] { return !message.empty(); }, 100000));
     EXPECT_EQ(ranOn, std::this_thread::get_id());
-    EXPECT_NE(message.find("Unable to reach the online services at 127.0.0.1:1"), std::string::npos) << message;
+    EXPECT_NE(message.find("Unable to reach the online services at 127.0.0.1:1"), std::string::npos)
+        << message;
     EXPECT_EQ(client->GetState(), ServicesState::Uninitialized);
 
     client->Shutdown();

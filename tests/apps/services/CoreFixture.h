@@ -1,9 +1,8 @@
 #pragma once
 
 #include <memory>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "PlayerStore.h"
 #include "ServicesCore.h"
@@ -60,13 +59,15 @@ struct CoreFixture {
     }
 
     json CreateLobby(const Player& p, int maxPlayers = 4) {
-        const auto r = Call("POST", "/v1/lobbies", p.token,
-                            json{{"name", "Crew"}, {"maxPlayers", maxPlayers}, {"player", MemberBody("Host")}}.dump());
+        const auto r =
+            Call("POST", "/v1/lobbies", p.token,
+                 json{{"name", "Crew"}, {"maxPlayers", maxPlayers}, {"player", MemberBody("Host")}}.dump());
         return r.status == 201 ? Json(r) : json();
     }
 
     services::HttpResponse Join(const Player& p, const std::string& code, const std::string& name = "Guest") {
-        return Call("POST", "/v1/lobbies/join", p.token, json{{"lobbyCode", code}, {"player", MemberBody(name)}}.dump());
+        return Call("POST", "/v1/lobbies/join", p.token,
+                    json{{"lobbyCode", code}, {"player", MemberBody(name)}}.dump());
     }
 
     json CreateAllocation(const Player& p, int connections = 3) {

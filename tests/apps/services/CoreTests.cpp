@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
 #include <set>
 #include <string>
-#include <unistd.h>
 
 #include "CoreFixture.h"
 #include "Sha256.h"
@@ -41,7 +41,8 @@ TEST(SignIn, OneCredentialAndProfileIsOnePlayerAndEachSignInHasItsOwnToken) {
 }
 
 TEST(SignIn, PlayerIdentitiesSurviveARestartInSqliteInWalMode) {
-    const auto dir = std::filesystem::temp_directory_path() / ("services-store-" + std::to_string(::getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("services-store-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::string id;
     {
@@ -110,7 +111,8 @@ TEST(Lobbies, GoneLobbiesAndUnknownCodesSayWhy) {
     };
     const std::vector<Case> cases = {
         {"unknown code", f.Join(guest, "ZZZZZZ"), 404, "No lobby has this code"},
-        {"deleted, by code", f.Join(guest, deleted["lobbyCode"]), 410, "The lobby has been deleted by its host"},
+        {"deleted, by code", f.Join(guest, deleted["lobbyCode"]), 410,
+         "The lobby has been deleted by its host"},
         {"deleted, by id", f.Call("GET", "/v1/lobbies/" + deleted["id"].get<std::string>(), host.token), 410,
          "The lobby has been deleted by its host"},
         {"expired", f.Join(guest, idle["lobbyCode"]), 410, "The lobby has expired"},
@@ -119,7 +121,9 @@ TEST(Lobbies, GoneLobbiesAndUnknownCodesSayWhy) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.response.status, c.status) << c.what << ": " << c.response.body;
-        if (!c.message.empty()) EXPECT_NE(c.response.body.find(c.message), std::string::npos) << c.what << ": " << c.response.body;
+        if (!c.message.empty())
+            EXPECT_NE(c.response.body.find(c.message), std::string::npos)
+                << c.what << ": " << c.response.body;
     }
 }
 
@@ -128,14 +132,16 @@ TEST(Refusals, EachRefusedRequestGetsItsStatusAndMessageAndTouchesNothing) {
     CoreFixture f;
     f.limits.requestsPerSecond = 50;
     f.Rebuild();
-    const auto host = f.SignIn(kCredentialA), guest = f.SignIn(kCredentialB), outsider = f.SignIn(kCredentialC);
+    const auto host = f.SignIn(kCredentialA), guest = f.SignIn(kCredentialB),
+               outsider = f.SignIn(kCredentialC);
     const auto late = f.SignIn(kCredentialD);
     const json lobby = f.CreateLobby(host, 2);
     const std::string id = lobby["id"], code = lobby["lobbyCode"];
     ASSERT_EQ(f.Join(guest, code).status, 200);
     const json allocation = f.CreateAllocation(host, 1);
     const std::string allocationId = allocation["allocationId"];
-    const std::string joinCode = f.Json(f.Call("POST", "/v1/allocations/" + allocationId + "/joincode", host.token))["joinCode"];
+    const std::string joinCode =
+        f.Json(f.Call("POST", "/v1/allocations/" + allocationId + "/joincode", host.token))["joinCode"];
     ASSERT_EQ(f.Call("POST", "/v1/joins", guest.token, json{{"joinCode", joinCode}}.dump()).status, 200);
     const std::string update = R"({"data":{"code":{"value":"X","visibility":"member"}}})";
 
@@ -152,16 +158,21 @@ TEST(Refusals, EachRefusedRequestGetsItsStatusAndMessageAndTouchesNothing) {
         const char* message;
     };
     const std::vector<Case> cases = {
-        {"no token", [&] { return f.Call("GET", "/v1/lobbies/" + id, ""); }, 401, "A session token is required"},
-        {"not a bearer", [&] { return f.core->Handle({"GET", "/v1/lobbies/" + id, "Basic abc", ""}); }, 401,
+        {"no token", [&] { return f.Call("GET", "/v1/lobbies/" + id, ""); }, 401,
          "A session token is required"},
+        {"not a bearer",
+         [&] {
+             return f.core->Handle({"GET", "/v1/lobbies/" + id, "Basic abc", ""});
+         },
+         401, "A session token is required"},
         {"forged token", [&] { return f.Call("PATCH", "/v1/lobbies/" + id, host.token + "x", update); }, 401,
          "The session token is not valid"},
         {"expired token", [&] { return f.Call("DELETE", "/v1/lobbies/" + id, expired.token); }, 401,
          "The session token has expired"},
         {"update by a member", [&] { return f.Call("PATCH", "/v1/lobbies/" + id, guest.token, update); }, 403,
          "Only the lobby's host can change its data"},
-        {"update by an outsider", [&] { return f.Call("PATCH", "/v1/lobbies/" + id, outsider.token, update); }, 403,
+        {"update by an outsider",
+         [&] { return f.Call("PATCH", "/v1/lobbies/" + id, outsider.token, update); }, 403,
          "The player is not a member of the lobby"},
         {"delete by a member", [&] { return f.Call("DELETE", "/v1/lobbies/" + id, guest.token); }, 403,
          "Only the lobby's host can delete it"},
@@ -177,13 +188,14 @@ TEST(Refusals, EachRefusedRequestGetsItsStatusAndMessageAndTouchesNothing) {
                            json{{"lobbyCode", code}, {"player", {{"id", host.id}}}}.dump());
          },
          403, "not the signed-in player's"},
-        {"malformed body", [&] { return f.Call("PATCH", "/v1/lobbies/" + id, host.token, "{\"data\": [1,"); }, 400,
-         "the body is not valid JSON"},
+        {"malformed body", [&] { return f.Call("PATCH", "/v1/lobbies/" + id, host.token, "{\"data\": [1,"); },
+         400, "the body is not valid JSON"},
         {"wrong field type",
          [&] { return f.Call("POST", "/v1/lobbies", host.token, R"({"name": 5, "maxPlayers": 2})"); }, 400,
          "field 'name' must be a string"},
-        {"too many members", [&] { return f.Call("POST", "/v1/lobbies", host.token, R"({"name":"C","maxPlayers":5})"); },
-         400, "A lobby has at most 4 members"},
+        {"too many members",
+         [&] { return f.Call("POST", "/v1/lobbies", host.token, R"({"name":"C","maxPlayers":5})"); }, 400,
+         "A lobby has at most 4 members"},
         {"oversized body",
          [&] { return f.Call("POST", "/v1/lobbies", host.token, std::string(5000, ' ') + "{}"); }, 413,
          "larger than 4096 bytes"},
@@ -191,12 +203,15 @@ TEST(Refusals, EachRefusedRequestGetsItsStatusAndMessageAndTouchesNothing) {
          [&] { return f.Call("POST", "/v1/allocations/" + allocationId + "/joincode", guest.token); }, 403,
          "Only the allocation's host can get its join code"},
         {"join a full allocation",
-         [&] { return f.Call("POST", "/v1/joins", outsider.token, json{{"joinCode", joinCode}}.dump()); }, 409,
-         "The relay allocation is full"},
+         [&] {
+             return f.Call("POST", "/v1/joins", outsider.token, json{{"joinCode", joinCode}}.dump());
+         },
+         409, "The relay allocation is full"},
         {"unknown join code",
          [&] { return f.Call("POST", "/v1/joins", outsider.token, R"({"joinCode":"QQQQQQ"})"); }, 404,
          "No relay allocation has this join code"},
-        {"unknown route", [&] { return f.Call("GET", "/v1/everything", host.token); }, 404, "There is no such route"},
+        {"unknown route", [&] { return f.Call("GET", "/v1/everything", host.token); }, 404,
+         "There is no such route"},
     };
     const json before = f.core->Snapshot();
     for (const auto& c : cases) {
@@ -204,7 +219,8 @@ TEST(Refusals, EachRefusedRequestGetsItsStatusAndMessageAndTouchesNothing) {
         EXPECT_EQ(response.status, c.status) << c.what << ": " << response.body;
         const json body = f.Json(response);
         EXPECT_EQ(body["status"], c.status) << c.what;
-        EXPECT_NE(body["message"].get<std::string>().find(c.message), std::string::npos) << c.what << ": " << response.body;
+        EXPECT_NE(body["message"].get<std::string>().find(c.message), std::string::npos)
+            << c.what << ": " << response.body;
         EXPECT_EQ(f.core->Snapshot(), before) << c.what << " changed the server's state";
     }
     (void)late;
@@ -223,7 +239,8 @@ TEST(Limits, RequestsPerTokenPerSecondAndAllocationsPerPlayer) {
     const auto refused = f.Call("GET", path, host.token);
     EXPECT_EQ(refused.status, 429);
     EXPECT_NE(refused.body.find("Too many requests"), std::string::npos);
-    EXPECT_EQ(f.Call("GET", "/v1/health", "").status, 200) << "other sessions and open routes are not limited";
+    EXPECT_EQ(f.Call("GET", "/v1/health", "").status, 200)
+        << "other sessions and open routes are not limited";
     EXPECT_EQ(f.CreateAllocation(other).is_object(), true);
     f.now += 400;  // two more requests' worth
     EXPECT_EQ(f.Call("GET", path, host.token).status, 200);
@@ -244,9 +261,10 @@ TEST(Allocations, JoinGivesEachClientASlotAndTheRelayChecksIdAndKey) {
     const json allocation = f.CreateAllocation(host, 2);
     const auto parsed = engine::online::protocol::ParseAllocation(allocation);
     EXPECT_EQ(parsed.relayServer.port, 4000);
-    const std::string joinCode =
-        f.Json(f.Call("POST", "/v1/allocations/" + parsed.allocationId + "/joincode", host.token))["joinCode"];
-    EXPECT_EQ(f.Json(f.Call("POST", "/v1/allocations/" + parsed.allocationId + "/joincode", host.token))["joinCode"],
+    const std::string joinCode = f.Json(
+        f.Call("POST", "/v1/allocations/" + parsed.allocationId + "/joincode", host.token))["joinCode"];
+    EXPECT_EQ(f.Json(f.Call("POST", "/v1/allocations/" + parsed.allocationId + "/joincode",
+                            host.token))["joinCode"],
               joinCode)
         << "one join code per allocation";
     EXPECT_EQ(f.Call("POST", "/v1/joins", host.token, json{{"joinCode", joinCode}}.dump()).status, 409);

@@ -10,7 +10,8 @@ namespace {
 TEST(ServerOptions, ReadsEveryFlagAndRefusesBadOnesWithAReason) {
     std::string error;
     const auto options = services::ParseServerOptions(
-        {"--port", "0", "--data-dir", "/tmp/x", "--lobby-ttl", "30", "--max-members", "4", "--rate", "7"}, error);
+        {"--port", "0", "--data-dir", "/tmp/x", "--lobby-ttl", "30", "--max-members", "4", "--rate", "7"},
+        error);
     ASSERT_TRUE(options) << error;
     EXPECT_EQ(options->httpPort, 0);
     EXPECT_FALSE(options->relayPort.has_value());

@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <enet/enet.h>
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
@@ -66,12 +65,13 @@ struct RelayFixture : CoreFixture {
     // A host allocation (for `connections` clients) and its join code.
     std::pair<Allocation, std::string> Host(const Player& p, int connections) {
         const auto allocation = protocol::ParseAllocation(CreateAllocation(p, connections));
-        const std::string code =
-            Json(Call("POST", "/v1/allocations/" + allocation.allocationId + "/joincode", p.token))["joinCode"];
+        const std::string code = Json(
+            Call("POST", "/v1/allocations/" + allocation.allocationId + "/joincode", p.token))["joinCode"];
         return {allocation, code};
     }
     Allocation JoinAllocation(const Player& p, const std::string& code) {
-        return protocol::ParseJoinAllocation(Json(Call("POST", "/v1/joins", p.token, json{{"joinCode", code}}.dump())));
+        return protocol::ParseJoinAllocation(
+            Json(Call("POST", "/v1/joins", p.token, json{{"joinCode", code}}.dump())));
     }
     void Connect(Peer& peer, const Allocation& allocation) {
         peers.push_back(&peer);
@@ -197,10 +197,10 @@ TEST(Relay, DropsJunkAndOversizedFramesAndKeepsServing) {
     });
     ASSERT_TRUE(connected);
     const std::vector<std::vector<uint8_t>> junk = {
-        {0x77, 1, 2},                        // unknown type
+        {0x77, 1, 2},                                            // unknown type
         {static_cast<uint8_t>(relay::FrameType::Data), 0, 'x'},  // data before binding
         {static_cast<uint8_t>(relay::FrameType::Bind), 1, 2},    // a bind too short
-        {},                                  // empty
+        {},                                                      // empty
     };
     const auto before = f.server->Counters().dropped;
     for (const auto& frame : junk)

@@ -24,7 +24,8 @@ TEST(Task, ThenRunsOnTheMainThreadInTheFrameAndContinueWithOnTheCompletingThread
     TaskCompletionSource<int> source(scheduler);
     std::vector<std::string> order;
     std::thread::id inlineThread;
-    source.GetTask().Then([&](const Task<int>& task) { order.push_back("then:" + std::to_string(task.Get())); });
+    source.GetTask().Then(
+        [&](const Task<int>& task) { order.push_back("then:" + std::to_string(task.Get())); });
     auto doubled = source.GetTask().ContinueWith([&](const Task<int>& task) {
         inlineThread = std::this_thread::get_id();
         return task.Get() * 2;
@@ -109,7 +110,8 @@ TEST(Protocol, RequestDecodersRefuseWhatIsMalformedNamingTheField) {
     }
     EXPECT_THROW(protocol::ParseObject("[1,2]"), ProtocolException);
     EXPECT_THROW(protocol::ParseObject("{\"a\":"), ProtocolException);
-    EXPECT_THROW(protocol::ParseSignInRequest(json{{"credential", "has spaces in it, which is wrong"}, {"profile", "p"}}),
+    EXPECT_THROW(protocol::ParseSignInRequest(
+                     json{{"credential", "has spaces in it, which is wrong"}, {"profile", "p"}}),
                  ProtocolException);
 }
 
@@ -138,7 +140,8 @@ TEST(Protocol, RepliesRoundTripAndErrorBodiesAreReadWithoutThrowing) {
     badKey["key"] = "AAAA";
     EXPECT_THROW(protocol::ParseJoinAllocation(badKey), ProtocolException);
 
-    EXPECT_EQ(protocol::ParseErrorReply(R"({"status":409,"code":"lobby_full","message":"The lobby is full"})")->message,
+    EXPECT_EQ(protocol::ParseErrorReply(R"({"status":409,"code":"lobby_full","message":"The lobby is full"})")
+                  ->message,
               "The lobby is full");
     EXPECT_FALSE(protocol::ParseErrorReply("<html>busy</html>").has_value());
     EXPECT_FALSE(protocol::AllocationIdFromString("00112233445566778899AABBCCDDEEFF").has_value());
@@ -149,8 +152,12 @@ TEST(RelayProtocol, FramesRoundTripAndMalformedOnesAreRefusedWithAReason) {
     id[0] = 0xAB;
     const std::vector<uint8_t> key(RelayKeySize, 5), data(ConnectionDataSize, 6);
     const std::vector<std::vector<uint8_t>> valid = {
-        relay::EncodeBind(id, key), relay::EncodeBound(3), relay::EncodeRefused(relay::RefusalReason::WrongKey, "no"),
-        relay::EncodeData(2, key.data(), key.size()), relay::EncodePeerJoined(1, "player-1", data), relay::EncodePeerLeft(1)};
+        relay::EncodeBind(id, key),
+        relay::EncodeBound(3),
+        relay::EncodeRefused(relay::RefusalReason::WrongKey, "no"),
+        relay::EncodeData(2, key.data(), key.size()),
+        relay::EncodePeerJoined(1, "player-1", data),
+        relay::EncodePeerLeft(1)};
     for (const auto& bytes : valid) {
         const auto decoded = relay::DecodeFrame(bytes.data(), bytes.size());
         ASSERT_TRUE(decoded.frame) << decoded.error;

@@ -51,7 +51,9 @@ struct FakePlatform : IServicesCore, IAuthenticationService, ILobbyService, IRel
 
     bool IsSignedIn() const override { return signedIn; }
     std::string GetPlayerId() const override { return signedIn ? playerId : std::string(); }
-    std::string GetProfile() const override { return profileSwitches.empty() ? "default" : profileSwitches.back(); }
+    std::string GetProfile() const override {
+        return profileSwitches.empty() ? "default" : profileSwitches.back();
+    }
     void SwitchProfile(const std::string& profile) override {
         if (switchError) std::rethrow_exception(switchError);
         profileSwitches.push_back(profile);
@@ -98,7 +100,8 @@ struct FakePlatform : IServicesCore, IAuthenticationService, ILobbyService, IRel
                 if (answer) answer(calls.back());
                 source.SetResult();
             } else {
-                if (!answer) throw ServicesException(500, "unscripted", "no answer scripted for " + call.operation);
+                if (!answer)
+                    throw ServicesException(500, "unscripted", "no answer scripted for " + call.operation);
                 source.SetResult(answer(calls.back()));
             }
         } catch (...) {
@@ -107,7 +110,8 @@ struct FakePlatform : IServicesCore, IAuthenticationService, ILobbyService, IRel
         return source.GetTask();
     }
 
-    Task<Lobby> CreateLobbyAsync(const std::string& name, int32_t maxPlayers, const CreateLobbyOptions& o) override {
+    Task<Lobby> CreateLobbyAsync(const std::string& name, int32_t maxPlayers,
+                                 const CreateLobbyOptions& o) override {
         return Respond<Lobby>(Call{"create", name, {}, maxPlayers, o.player, {}}, answerLobby);
     }
     Task<Lobby> JoinLobbyByCodeAsync(const std::string& code, const JoinLobbyByCodeOptions& o) override {

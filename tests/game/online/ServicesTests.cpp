@@ -54,13 +54,15 @@ void Watch(Service& service, Record& record);
 template <>
 void Watch(game::VessorService& s, Record& r) {
     s.OnInitializationCompleteEvent.Subscribe([&r] { r.lines.push_back("event:complete"); });
-    s.OnInitializationFailedEvent.Subscribe([&r](const std::string& m) { r.lines.push_back("event:failed:" + m); });
+    s.OnInitializationFailedEvent.Subscribe(
+        [&r](const std::string& m) { r.lines.push_back("event:failed:" + m); });
 }
 
 template <>
 void Watch(game::AuthService& s, Record& r) {
     s.OnAuthorizationCompleteEvent.Subscribe([&r] { r.lines.push_back("event:complete"); });
-    s.OnAuthorizationFailedEvent.Subscribe([&r](const std::string& m) { r.lines.push_back("event:failed:" + m); });
+    s.OnAuthorizationFailedEvent.Subscribe(
+        [&r](const std::string& m) { r.lines.push_back("event:failed:" + m); });
 }
 
 TEST(VessorService, InitializesOnceAndASecondCallAnswersAtOnceWithoutAnEvent) {
@@ -98,7 +100,7 @@ TEST(VessorService, FailuresReportTheMessageOrUnknownErrorAndKeepTheExceptionUnt
     service->Initialize(f.record.Complete(), f.record.Failed());
     f.Deliver();
     EXPECT_EQ(f.record.lines, (std::vector<std::string>{"event:failed:Unable to reach the online services",
-                                                         "failed:Unable to reach the online services"}));
+                                                        "failed:Unable to reach the online services"}));
     EXPECT_TRUE(service->HasException());
     EXPECT_FALSE(service->IsInitialized());
 
@@ -109,7 +111,8 @@ TEST(VessorService, FailuresReportTheMessageOrUnknownErrorAndKeepTheExceptionUnt
     service->Initialize(nullptr, f.record.Failed());
     EXPECT_FALSE(service->HasException());
     f.Deliver();
-    EXPECT_EQ(f.record.lines, (std::vector<std::string>{"event:failed:Unknown Error", "failed:Unknown Error"}));
+    EXPECT_EQ(f.record.lines,
+              (std::vector<std::string>{"event:failed:Unknown Error", "failed:Unknown Error"}));
     EXPECT_FALSE(service->HasException());
 }
 
@@ -141,7 +144,8 @@ TEST(AuthService, ASignInThatEndsWithoutASignedInPlayerReportsUnknownError) {
     f.platform->signInLeavesSignedIn = false;
     f.service->Initialize(f.record.Complete(), f.record.Failed());
     f.Deliver();
-    EXPECT_EQ(f.record.lines, (std::vector<std::string>{"event:failed:Unknown Error", "failed:Unknown Error"}));
+    EXPECT_EQ(f.record.lines,
+              (std::vector<std::string>{"event:failed:Unknown Error", "failed:Unknown Error"}));
     EXPECT_FALSE(f.service->IsInitialized());
 }
 
@@ -159,7 +163,9 @@ TEST(AuthService, AFailingProfileSwitchOrSignInReportsTheMessageAndKeepsTheExcep
             f.platform->signInError = ServiceError("bad profile");
         f.service->Initialize(f.record.Complete(), f.record.Failed());
         f.Deliver();
-        EXPECT_EQ(f.record.lines, (std::vector<std::string>{"event:failed:bad profile", "failed:bad profile"})) << c.name;
+        EXPECT_EQ(f.record.lines,
+                  (std::vector<std::string>{"event:failed:bad profile", "failed:bad profile"}))
+            << c.name;
         EXPECT_TRUE(f.service->HasException()) << c.name;
     }
 }
@@ -183,8 +189,8 @@ TEST(AuthService, RandomProfilesRunFromProfile0ToProfile98AndNever99) {
     f.app.SetRandom(std::make_unique<ScriptedRandom>(std::vector<uint32_t>{0, 98, 99, 197, 0xFFFFFFFFu}));
     for (int i = 0; i < 5; ++i) f.service->ChangeProfile();
     // 99 % 99 == 0, 197 % 99 == 98, 4294967295 % 99 == 3.
-    EXPECT_EQ(f.platform->profileSwitches, (std::vector<std::string>{"profile_0", "profile_98", "profile_0",
-                                                                     "profile_98", "profile_3"}));
+    EXPECT_EQ(f.platform->profileSwitches,
+              (std::vector<std::string>{"profile_0", "profile_98", "profile_0", "profile_98", "profile_3"}));
 
     f.app.SetRandom(std::make_unique<engine::Random>(7));
     f.platform->profileSwitches.clear();
@@ -236,9 +242,14 @@ TEST(AllocationService, CreationRaisesTheEventBeforeOnCompleteWithTheSameJoinCod
 TEST(AllocationService, AFailedJoinCodeStepKeepsTheAllocationAndReportsTheMessage) {
     Fixture f;
     auto service = std::make_shared<game::AllocationService>(f.platform);
-    f.platform->answerAllocation = [](const auto&) { return MakeAllocation("00112233445566778899aabbccddeeff"); };
-    f.platform->answerJoinCode = [](const auto&) -> std::string { throw std::runtime_error("relay is down"); };
-    auto sub = service->OnCreationFailedEvent.Connect([&](const std::string& m) { f.record.lines.push_back("event:" + m); });
+    f.platform->answerAllocation = [](const auto&) {
+        return MakeAllocation("00112233445566778899aabbccddeeff");
+    };
+    f.platform->answerJoinCode = [](const auto&) -> std::string {
+        throw std::runtime_error("relay is down");
+    };
+    auto sub = service->OnCreationFailedEvent.Connect(
+        [&](const std::string& m) { f.record.lines.push_back("event:" + m); });
     service->Create(1, f.record.Result(), f.record.Failed());
     f.Deliver();
     EXPECT_EQ(f.record.lines, (std::vector<std::string>{"event:relay is down", "failed:relay is down"}));
@@ -250,13 +261,15 @@ TEST(AllocationService, ABadJoinCodeReportsThroughTheEventAndOnFailedAndKeepsThe
     Fixture f;
     auto service = std::make_shared<game::AllocationService>(f.platform);
     f.platform->answerJoin = [](const auto&) -> engine::online::JoinAllocation {
-        throw engine::online::ServicesException(404, "join_code_not_found", "No relay allocation has this join code");
+        throw engine::online::ServicesException(404, "join_code_not_found",
+                                                "No relay allocation has this join code");
     };
-    auto sub = service->OnJoinFailedEvent.Connect([&](const std::string& m) { f.record.lines.push_back("event:" + m); });
+    auto sub = service->OnJoinFailedEvent.Connect(
+        [&](const std::string& m) { f.record.lines.push_back("event:" + m); });
     service->Join("NOPE22", f.record.Result(), f.record.Failed());
     f.Deliver();
     EXPECT_EQ(f.record.lines, (std::vector<std::string>{"event:No relay allocation has this join code",
-                                                         "failed:No relay allocation has this join code"}));
+                                                        "failed:No relay allocation has this join code"}));
     EXPECT_EQ(service->GetJoinCode(), "NOPE22");
     EXPECT_FALSE(service->GetJoinAllocation().has_value());
     EXPECT_TRUE(service->HasException());
@@ -345,7 +358,8 @@ TEST(RoomService, CreateGivesTheAssignedLobbyCodeAndJoinGivesBackTheCodeTyped) {
 
 TEST(RoomService, WithoutALobbyEveryTaskCompletesAtOnceAndAsksNothing) {
     RoomFixture f;
-    for (auto task : {f.rooms->SetAllocationCode("X"), f.rooms->PollRoom(), f.rooms->RemoveRoom(), f.rooms->LeaveRoom()})
+    for (auto task :
+         {f.rooms->SetAllocationCode("X"), f.rooms->PollRoom(), f.rooms->RemoveRoom(), f.rooms->LeaveRoom()})
         EXPECT_TRUE(task.IsCompleted());
     EXPECT_TRUE(f.platform->calls.empty());
 }
@@ -387,11 +401,13 @@ TEST(RoomService, FailuresOfUpdatePollDeleteAndLeaveAreLoggedAndTheirTasksComple
     EXPECT_EQ(f.rooms->GetRoom(), nullptr) << "one failed poll leaves no lobby";
     f.app.StepFrames(2);
 
-    EXPECT_TRUE(f.log->Contains(engine::LogLevel::Error, "[Room Service] Can't set allocation code: Lobby not found"));
+    EXPECT_TRUE(f.log->Contains(engine::LogLevel::Error,
+                                "[Room Service] Can't set allocation code: Lobby not found"));
     EXPECT_TRUE(f.log->Contains(engine::LogLevel::Error, "[RoomService] Can't delete room: Forbidden"));
     EXPECT_TRUE(f.log->Contains(engine::LogLevel::Error,
                                 "[RoomService] Can't leave room: Forbidden (pId: player-1, rId: lobby-1)"));
-    EXPECT_TRUE(f.log->Contains(engine::LogLevel::Error, "[Room Service] Ping room throws exception: Lobby not found"));
+    EXPECT_TRUE(f.log->Contains(engine::LogLevel::Error,
+                                "[Room Service] Ping room throws exception: Lobby not found"));
 }
 
 TEST(RoomService, APollStartedBeforeANewerLobbyWasStoredDoesNotOverwriteIt) {
@@ -436,7 +452,8 @@ TEST(RoomService, PollsOnAWorkerRaceNoMainThreadReader) {
     std::vector<engine::online::TaskCompletionSource<Lobby>> held(f.platform->heldLobbies.begin(),
                                                                   f.platform->heldLobbies.end());
     std::thread worker([&held] {
-        for (size_t i = 0; i < held.size(); ++i) held[i].SetResult(MakeLobby("lobby-1", static_cast<int64_t>(i + 1)));
+        for (size_t i = 0; i < held.size(); ++i)
+            held[i].SetResult(MakeLobby("lobby-1", static_cast<int64_t>(i + 1)));
     });
     int64_t lastSeen = 0;
     for (int i = 0; i < 2000; ++i) {
