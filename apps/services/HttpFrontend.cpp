@@ -18,8 +18,12 @@ void Answer(httplib::Response& res, const HttpResponse& reply) {
 
 }  // namespace
 
-HttpFrontend::HttpFrontend(ServicesCore& core, std::string host, int port)
-    : _core(core), _host(std::move(host)), _port(port), _server(std::make_unique<httplib::Server>()) {}
+HttpFrontend::HttpFrontend(ServicesCore& core, std::string host, int port, size_t threads)
+    : _core(core),
+      _host(std::move(host)),
+      _port(port),
+      _threads(threads == 0 ? 1 : threads),
+      _server(std::make_unique<httplib::Server>()) {}
 
 HttpFrontend::~HttpFrontend() { Stop(); }
 
@@ -69,6 +73,7 @@ void HttpFrontend::Start() {
     _server->set_keep_alive_timeout(2);
     _server->set_read_timeout(10);
     _server->set_tcp_nodelay(true);
+    _server->new_task_queue = [threads = _threads] { return new httplib::ThreadPool(threads); };
     if (_port == 0) {
         _port = _server->bind_to_any_port(_host);
         if (_port <= 0) throw std::runtime_error("cannot bind the HTTP server to " + _host);

@@ -16,7 +16,8 @@ namespace services {
 // answers every failure (its own included: a body over the limit, a bad route) with a JSON error.
 class HttpFrontend {
 public:
-    HttpFrontend(ServicesCore& core, std::string host, int port);
+    // `threads` serve requests; a kept-alive connection holds one while it is open.
+    HttpFrontend(ServicesCore& core, std::string host, int port, size_t threads = 64);
     ~HttpFrontend();
 
     // Binds (port 0: any free port) and starts serving on a thread; throws std::runtime_error
@@ -29,6 +30,7 @@ private:
     ServicesCore& _core;
     std::string _host;
     int _port;
+    size_t _threads;
     std::unique_ptr<httplib::Server> _server;
     std::thread _thread;
 };
