@@ -71,6 +71,12 @@ std::string ServicesClient::BearerToken() const {
 
 json ServicesClient::Call(const std::string& method, const std::string& path, const json* body,
                           bool authorized) {
+    // The HTTP library builds shared parsing tables when its first client is made and on its
+    // first request. Every client's first call takes one process-wide lock, which orders that
+    // construction before any other client reads them (several applications in one process).
+    static std::mutex firstCall;
+    std::unique_lock warmUp(firstCall, std::defer_lock);
+    if (!_warmedUp) warmUp.lock();
     if (!_http) {
         _http = std::make_unique<httplib::Client>(_settings.address);
         _http->set_keep_alive(true);
@@ -81,12 +87,20 @@ json ServicesClient::Call(const std::string& method, const std::string& path, co
     }
     httplib::Headers headers;
     if (authorized) headers.emplace("Authorization", "Bearer " + BearerToken());
-    const std::string payload = body ? body->dump() : std::string();
-    httplib::Result result =
-        method == "GET"     ? _http->Get(path.c_str(), headers)
-        : method == "POST"  ? _http->Post(path.c_str(), headers, payload, "application/json")
-        : method == "PATCH" ? _http->Patch(path.c_str(), headers, payload, "application/json")
-                            : _http->Delete(path.c_str(), headers);
+    const std::string payload =
+        body ? body->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) : std::string();
+    auto send = [&] {
+        return method == "GET"     ? _http->Get(path.c_str(), headers)
+               : method == "POST"  ? _http->Post(path.c_str(), headers, payload, "application/json")
+               : method == "PATCH" ? _http->Patch(path.c_str(), headers, payload, "application/json")
+                                   : _http->Delete(path.c_str(), headers);
+    };
+    httplib::Result result = send();
+    // Once more when the request surely did not take effect: no connection was made, or it was a
+    // read (a kept-alive connection the server had just closed).
+    if (!result && (result.error() == httplib::Error::Connection || method == "GET")) result = send();
+    _warmedUp = true;
+    if (warmUp.owns_lock()) warmUp.unlock();
     if (!result)
         throw ServicesException(0, "unreachable",
                                 "Unable to reach the online services at " + _settings.address + " (" +

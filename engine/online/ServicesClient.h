@@ -92,6 +92,7 @@ private:
 
     // Used only on the worker thread.
     std::unique_ptr<httplib::Client> _http;
+    bool _warmedUp = false;
     WorkQueue _worker;
 };
 
