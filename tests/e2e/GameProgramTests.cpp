@@ -79,7 +79,7 @@ TEST(GameProgram, RejectsBadArgumentsWithUsage) {
     const std::vector<BadArguments> cases = {
         {"--frames", "--frames needs a value"},       {"--frames ten", "--frames needs a whole number"},
         {"--seconds -1", "--seconds needs a number"}, {"--screen 100", "--screen needs WIDTHxHEIGHT"},
-        {"--bogus", "unknown argument '--bogus'"},
+        {"--bogus", "unknown argument '--bogus'"},    {"--services nowhere", "--services needs HOST:PORT"},
     };
     for (const auto& c : cases) {
         const RunResult run = RunGame(c.args);
