@@ -5,9 +5,11 @@
 #include "engine/core/Fields.h"
 #include "engine/pool/PoolSystem.h"
 #include "engine/ui/EventSystem.h"
+#include "game/core/adverts/AdvertsServiceData.h"
 #include "game/core/scenes/SceneServiceData.h"
 #include "game/core/services/CoroutineView.h"
 #include "game/core/services/DisplayServiceData.h"
+#include "game/core/settings/SettingsServiceData.h"
 #include "game/online/services/AuthServiceData.h"
 
 namespace game {
@@ -21,10 +23,12 @@ public:
     engine::TemplateRef<engine::ui::EventSystem> eventSystem;
     engine::TemplateRef<CoroutineView> coroutineView;
     engine::TemplateRef<engine::pool::PoolSystem> poolSystem;
+    engine::AssetRef<SettingsServiceData> settingsServiceData;
+    engine::AssetRef<AdvertsServiceData> advertsServiceData;
     engine::AssetRef<AuthServiceData> authServiceData;
 
     ENGINE_FIELDS(GameLifetimeData, sceneServiceData, displayServiceData, eventSystem, coroutineView,
-                  poolSystem, authServiceData)
+                  poolSystem, settingsServiceData, advertsServiceData, authServiceData)
 };
 
 }  // namespace game

@@ -3,6 +3,7 @@
 #include "engine/assets/TypeRegistry.h"
 #include "engine/pool/PoolTypes.h"
 #include "engine/render/RenderTypes.h"
+#include "engine/sdk/SdkTypes.h"
 #include "engine/ui/UiTypes.h"
 #include "game/app/GameLifetimeData.h"
 #include "game/app/GameLifetimeScope.h"
@@ -16,6 +17,7 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
     engine::ui::RegisterUiTypes(registry);
     engine::render::RegisterRenderTypes(registry);
     engine::pool::RegisterPoolTypes(registry);
+    engine::sdk::RegisterSdkTypes(registry);
     // Game subsystems, lowest first.
     RegisterCoreTypes(registry);
     RegisterOnlineServicesTypes(registry);
