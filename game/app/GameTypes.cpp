@@ -8,7 +8,7 @@
 #include "game/app/GameLifetimeData.h"
 #include "game/app/GameLifetimeScope.h"
 #include "game/core/CoreTypes.h"
-#include "game/online/services/OnlineServicesTypes.h"
+#include "game/online/OnlineTypes.h"
 
 namespace game {
 
@@ -20,7 +20,7 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
     engine::sdk::RegisterSdkTypes(registry);
     // Game subsystems, lowest first.
     RegisterCoreTypes(registry);
-    RegisterOnlineServicesTypes(registry);
+    RegisterOnlineTypes(registry);
     // The composition root.
     registry.RegisterComponent<GameLifetimeScope>();
     registry.RegisterDataAsset<GameLifetimeData>();
