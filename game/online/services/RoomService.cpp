@@ -73,25 +73,38 @@ void RoomService::Enter(bool create, std::shared_ptr<RoomPlayer> player, const s
             if (onFailed) onFailed(MessageOf(std::current_exception()));
             return;
         }
-        self->_room.store(lobby);
+        self->Store(lobby);
         if (onComplete) onComplete(create ? lobby->lobbyCode : code);
     });
 }
 
+RoomService::LobbyPtr RoomService::GetRoom() const {
+    std::lock_guard lock(_roomMutex);
+    return _room;
+}
+
+void RoomService::Store(LobbyPtr lobby) {
+    std::lock_guard lock(_roomMutex);
+    _room = std::move(lobby);
+}
+
+void RoomService::ClearIf(const LobbyPtr& started) {
+    std::lock_guard lock(_roomMutex);
+    if (_room == started) _room = nullptr;
+}
+
 bool RoomService::StoreIfNewer(const LobbyPtr& started, LobbyPtr next) {
-    LobbyPtr current = _room.load();
-    for (;;) {
-        // Replaces the record the request started from, or an older read of the same lobby (a
-        // poll that finished while the update ran); anything else is newer and stays.
-        const bool older =
-            current == started || (current && current->id == next->id && current->version <= next->version);
-        if (!older) return false;
-        if (_room.compare_exchange_weak(current, next)) return true;
-    }
+    std::lock_guard lock(_roomMutex);
+    // Replaces the record the request started from, or an older read of the same lobby (a poll
+    // that finished while the update ran); anything else is newer and stays.
+    const bool older =
+        _room == started || (_room && _room->id == next->id && _room->version <= next->version);
+    if (older) _room = std::move(next);
+    return older;
 }
 
 Task<void> RoomService::SetAllocationCode(const std::string& code) {
-    const LobbyPtr started = _room.load();
+    const LobbyPtr started = GetRoom();
     if (!started) return Done();
     engine::online::UpdateLobbyOptions options;
     options.data[KeyAllocationCode] = engine::online::DataObject{engine::online::Visibility::Member, code};
@@ -121,14 +134,13 @@ Task<void> RoomService::SetAllocationCode(const std::string& code) {
 }
 
 Task<void> RoomService::PollRoom() {
-    const LobbyPtr started = _room.load();
+    const LobbyPtr started = GetRoom();
     if (!started) return Done();
     Task<Lobby> request;
     try {
         request = _lobbies->GetLobbyAsync(started->id);
     } catch (...) {
-        LobbyPtr expected = started;
-        _room.compare_exchange_strong(expected, nullptr);
+        ClearIf(started);
         engine::Log::Error("[Room Service] Ping room throws exception: " +
                            MessageOf(std::current_exception()));
         return Done();
@@ -142,8 +154,7 @@ Task<void> RoomService::PollRoom() {
             self->StoreIfNewer(started, std::make_shared<const Lobby>(task.Get()));
         } catch (...) {
             // One failed poll, whatever its cause, leaves no lobby (unless a newer one was stored).
-            LobbyPtr expected = started;
-            self->_room.compare_exchange_strong(expected, nullptr);
+            self->ClearIf(started);
             self->LogError(task.Scheduler(), "[Room Service] Ping room throws exception: " +
                                                  MessageOf(std::current_exception()));
         }
@@ -151,7 +162,7 @@ Task<void> RoomService::PollRoom() {
 }
 
 Task<void> RoomService::RemoveRoom() {
-    const LobbyPtr room = _room.load();
+    const LobbyPtr room = GetRoom();
     if (!room) return Done();
     Task<void> request;
     try {
@@ -173,7 +184,7 @@ Task<void> RoomService::RemoveRoom() {
 }
 
 Task<void> RoomService::LeaveRoom() {
-    const LobbyPtr room = _room.load();
+    const LobbyPtr room = GetRoom();
     if (!room || !_player) return Done();
     const std::string playerId = _player->id;
     const std::string lobbyId = room->id;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <atomic>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -16,7 +16,7 @@ namespace game {
 // the relay join code into its data and the others see it when they poll.
 //
 // The stored lobby is read on the main thread while a poll may replace it on a worker, so it is
-// an immutable record behind one atomic pointer: readers take a snapshot, and every replacement
+// an immutable record behind one guarded pointer: readers take a snapshot, and every replacement
 // is a compare-and-swap against the record its request started from (or an older version of the
 // same lobby, by the server's version number). A poll that started before the main thread stored
 // a newer lobby (a data update, a new create or join) therefore drops its older read instead of
@@ -47,7 +47,7 @@ public:
     engine::online::Task<void> LeaveRoom();
 
     // A snapshot of the stored lobby, or null; safe on any thread.
-    LobbyPtr GetRoom() const { return _room.load(); }
+    LobbyPtr GetRoom() const;
     std::shared_ptr<RoomPlayer> GetRoomPlayer() const { return _roomPlayer; }
 
 private:
@@ -55,6 +55,9 @@ private:
                int32_t maxPlayers, OnServiceResult<std::string> onComplete, OnServiceFailed onFailed);
     engine::online::Task<void> Done() const;
     bool StoreIfNewer(const LobbyPtr& started, LobbyPtr next);
+    void Store(LobbyPtr lobby);
+    // Clears the stored lobby only if it is still `started`.
+    void ClearIf(const LobbyPtr& started);
     // Logs on the main thread: the worker's continuation must not write to the application's log
     // while the main thread steps it.
     void LogError(const std::shared_ptr<engine::online::TaskScheduler>& scheduler, std::string message) const;
@@ -63,7 +66,10 @@ private:
     std::shared_ptr<engine::online::TaskScheduler> _scheduler;
     std::shared_ptr<RoomPlayer> _roomPlayer;
     std::optional<engine::online::LobbyPlayer> _player;
-    std::atomic<LobbyPtr> _room;
+    // The swap is guarded by a lock held only for a pointer copy (the standard library's atomic
+    // shared pointer is not understood by ThreadSanitizer).
+    mutable std::mutex _roomMutex;
+    LobbyPtr _room;
 };
 
 }  // namespace game
