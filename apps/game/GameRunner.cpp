@@ -9,6 +9,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Application.h"
 #include "engine/math/Math.h"
+#include "engine/online/OnlineServices.h"
 #include "engine/render/Screen.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/storage/DeviceStorage.h"
@@ -102,6 +103,8 @@ bool GameRunner::Start() {
         auto& assets = engine::AssetDatabase::Current();
         assets.SetRoot(_options.assetsDirectory);
         game::RegisterGameTypes(engine::TypeRegistry::Current());
+        if (!_options.servicesAddress.empty())
+            engine::online::OnlineServices::Current().SetAddress(_options.servicesAddress);
         _sceneLoadFailed =
             assets.OnSceneLoadFailed.Connect([this](const std::string& address, const std::string& error) {
                 if (_startingUp && _startUpFailure.empty())

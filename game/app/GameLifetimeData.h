@@ -11,6 +11,7 @@
 #include "game/core/services/CoroutineView.h"
 #include "game/core/services/DisplayServiceData.h"
 #include "game/core/settings/SettingsServiceData.h"
+#include "game/online/services/AuthServiceData.h"
 
 namespace game {
 
@@ -26,9 +27,10 @@ public:
     engine::TemplateRef<engine::pool::PoolSystem> poolSystem;
     engine::AssetRef<SettingsServiceData> settingsServiceData;
     engine::AssetRef<AdvertsServiceData> advertsServiceData;
+    engine::AssetRef<AuthServiceData> authServiceData;
 
     ENGINE_FIELDS(GameLifetimeData, sceneServiceData, displayServiceData, audioServiceData, eventSystem,
-                  coroutineView, poolSystem, settingsServiceData, advertsServiceData)
+                  coroutineView, poolSystem, settingsServiceData, advertsServiceData, authServiceData)
 };
 
 }  // namespace game

@@ -5,6 +5,7 @@
 #include "engine/core/Exceptions.h"
 #include "engine/di/ContainerBuilder.h"
 #include "engine/di/IObjectResolver.h"
+#include "engine/online/OnlineServices.h"
 #include "game/core/adverts/AdvertsService.h"
 #include "game/core/audio/AudioService.h"
 #include "game/core/scenes/SceneService.h"
@@ -13,6 +14,10 @@
 #include "game/core/services/PoolService.h"
 #include "game/core/services/TimeScaleService.h"
 #include "game/core/settings/SettingsService.h"
+#include "game/online/services/AllocationService.h"
+#include "game/online/services/AuthService.h"
+#include "game/online/services/RoomService.h"
+#include "game/online/services/VessorService.h"
 
 namespace game {
 
@@ -38,6 +43,7 @@ void GameLifetimeScope::Configure(engine::di::ContainerBuilder& builder) {
     RegisterSettingsService(builder);
     RegisterTimeScaleService(builder);
     RegisterAdvertsService(builder);
+    RegisterNetworkService(builder);
 }
 
 void GameLifetimeScope::RegisterPersistentSystems(engine::di::ContainerBuilder& builder) {
@@ -84,6 +90,27 @@ void GameLifetimeScope::RegisterTimeScaleService(engine::di::ContainerBuilder& b
 void GameLifetimeScope::RegisterAdvertsService(engine::di::ContainerBuilder& builder) {
     builder.RegisterInstance<AdvertsServiceData>(data->advertsServiceData.asset);
     builder.Register<AdvertsService>(Lifetime::Singleton);
+}
+
+void GameLifetimeScope::RegisterNetworkService(engine::di::ContainerBuilder& builder) {
+    // The seams the services are written against, served by this application's client of the
+    // services server. Made on first resolve, so a run that never goes online starts no worker.
+    engine::Application* app = &engine::Application::Require();
+    auto client = [app](engine::di::IObjectResolver&) {
+        return app->Module<engine::online::OnlineServices>().GetClient();
+    };
+    builder.RegisterFactory<engine::online::IServicesCore>(client, Lifetime::Singleton);
+    builder.RegisterFactory<engine::online::IAuthenticationService>(client, Lifetime::Singleton);
+    builder.RegisterFactory<engine::online::IRelayService>(client, Lifetime::Singleton);
+    builder.RegisterFactory<engine::online::ILobbyService>(client, Lifetime::Singleton);
+
+    if (!data->authServiceData.asset)
+        throw engine::InvalidOperationException("GameLifetimeData has no authServiceData");
+    builder.RegisterInstance<AuthServiceData>(data->authServiceData.asset);
+    builder.Register<VessorService>(Lifetime::Singleton);
+    builder.Register<AuthService>(Lifetime::Singleton);
+    builder.Register<AllocationService>(Lifetime::Singleton);
+    builder.Register<RoomService>(Lifetime::Singleton);
 }
 
 void GameLifetimeScope::PrepareSystems(engine::di::IObjectResolver& resolver) {

@@ -39,6 +39,9 @@ private:
     void RegisterSettingsService(engine::di::ContainerBuilder& builder);
     void RegisterTimeScaleService(engine::di::ContainerBuilder& builder);
     void RegisterAdvertsService(engine::di::ContainerBuilder& builder);
+    // The online stack, registered last: the services platform of this application, then the
+    // services in the order the stack's later parts slot into.
+    void RegisterNetworkService(engine::di::ContainerBuilder& builder);
 };
 
 }  // namespace game

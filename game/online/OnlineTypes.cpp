@@ -3,6 +3,7 @@
 #include "engine/assets/TypeRegistry.h"
 #include "game/online/menu/MainMenuLifetimeScope.h"
 #include "game/online/menu/MenuViews.h"
+#include "game/online/services/AuthServiceData.h"
 
 namespace game {
 
@@ -11,6 +12,7 @@ void RegisterOnlineTypes(engine::TypeRegistry& registry) {
     registry.RegisterComponent<MainMenuView>();
     registry.RegisterComponent<ModalDialogueView>();
     registry.RegisterComponent<ProgressView>();
+    registry.RegisterDataAsset<AuthServiceData>();
 }
 
 }  // namespace game
