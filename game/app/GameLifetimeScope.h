@@ -34,11 +34,15 @@ private:
     void RegisterSceneService(engine::di::ContainerBuilder& builder);
     void RegisterDisplayService(engine::di::ContainerBuilder& builder);
     void RegisterCoroutinesService(engine::di::ContainerBuilder& builder);
+    void RegisterAudioService(engine::di::ContainerBuilder& builder);
     void RegisterPoolService(engine::di::ContainerBuilder& builder);
     void RegisterSettingsService(engine::di::ContainerBuilder& builder);
     void RegisterTimeScaleService(engine::di::ContainerBuilder& builder);
     void RegisterAdvertsService(engine::di::ContainerBuilder& builder);
     void RegisterAnalyticsService(engine::di::ContainerBuilder& builder);
+    // The online stack, registered last: the services platform of this application, then the
+    // services in the order the stack's later parts slot into.
+    void RegisterNetworkService(engine::di::ContainerBuilder& builder);
 };
 
 }  // namespace game

@@ -1,0 +1,18 @@
+#include "game/characters/CharactersTypes.h"
+
+#include "engine/assets/TypeRegistry.h"
+#include "game/characters/data/PlayerAlertsData.h"
+#include "game/characters/data/PlayerRaycastData.h"
+#include "game/characters/data/PlayerReactionsData.h"
+#include "game/characters/motor/CharacterMotorTypes.h"
+
+namespace game {
+
+void RegisterCharactersTypes(engine::TypeRegistry& registry) {
+    registry.RegisterDataAsset<PlayerAlertsData>();
+    registry.RegisterDataAsset<PlayerRaycastData>();
+    registry.RegisterDataAsset<PlayerReactionsData>();
+    RegisterCharacterMotorTypes(registry);
+}
+
+}  // namespace game
