@@ -3,11 +3,13 @@
 #include "engine/assets/AssetRef.h"
 #include "engine/assets/DataAsset.h"
 #include "engine/core/Fields.h"
+#include "engine/net/NetworkManager.h"
 #include "engine/pool/PoolSystem.h"
 #include "engine/ui/EventSystem.h"
 #include "game/core/scenes/SceneServiceData.h"
 #include "game/core/services/CoroutineView.h"
 #include "game/core/services/DisplayServiceData.h"
+#include "game/online/network/NetworkServiceData.h"
 
 namespace game {
 
@@ -20,9 +22,11 @@ public:
     engine::TemplateRef<engine::ui::EventSystem> eventSystem;
     engine::TemplateRef<CoroutineView> coroutineView;
     engine::TemplateRef<engine::pool::PoolSystem> poolSystem;
+    engine::TemplateRef<engine::net::NetworkManager> networkManager;
+    engine::AssetRef<NetworkServiceData> networkServiceData;
 
     ENGINE_FIELDS(GameLifetimeData, sceneServiceData, displayServiceData, eventSystem, coroutineView,
-                  poolSystem)
+                  poolSystem, networkManager, networkServiceData)
 };
 
 }  // namespace game

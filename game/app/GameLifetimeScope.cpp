@@ -10,6 +10,7 @@
 #include "game/core/services/DisplayService.h"
 #include "game/core/services/PoolService.h"
 #include "game/core/services/TimeScaleService.h"
+#include "game/online/network/NetworkService.h"
 
 namespace game {
 
@@ -32,6 +33,8 @@ void GameLifetimeScope::Configure(engine::di::ContainerBuilder& builder) {
     RegisterCoroutinesService(builder);
     RegisterPoolService(builder);
     RegisterTimeScaleService(builder);
+    // The online stack comes last, after the application services.
+    RegisterNetworkService(builder);
 }
 
 void GameLifetimeScope::RegisterPersistentSystems(engine::di::ContainerBuilder& builder) {
@@ -65,11 +68,23 @@ void GameLifetimeScope::RegisterTimeScaleService(engine::di::ContainerBuilder& b
     builder.Register<TimeScaleService>(Lifetime::Singleton);
 }
 
+void GameLifetimeScope::RegisterNetworkService(engine::di::ContainerBuilder& builder) {
+    builder
+        .RegisterComponentInNewPrefab<engine::net::NetworkManager>(data->networkManager, Lifetime::Singleton)
+        .DontDestroyOnLoad();
+    builder.RegisterInstance<NetworkServiceData>(data->networkServiceData.asset);
+    builder.Register<NetworkService>(Lifetime::Singleton);
+}
+
 void GameLifetimeScope::PrepareSystems(engine::di::IObjectResolver& resolver) {
     // Instantiates the persistent templates; the routine runner's comes with the scene
     // service, on its first resolution.
     resolver.Resolve<engine::ui::EventSystem>();
     resolver.Resolve<engine::pool::PoolSystem>();
+    // The network manager, then the network service that watches it from the first session on
+    // (the session handler and connection recovery join here as they are built).
+    resolver.Resolve<engine::net::NetworkManager>();
+    resolver.Resolve<NetworkService>();
     resolver.Resolve<DisplayService>()->InitializeResolution();
 }
 

@@ -36,6 +36,7 @@ private:
     void RegisterCoroutinesService(engine::di::ContainerBuilder& builder);
     void RegisterPoolService(engine::di::ContainerBuilder& builder);
     void RegisterTimeScaleService(engine::di::ContainerBuilder& builder);
+    void RegisterNetworkService(engine::di::ContainerBuilder& builder);
 };
 
 }  // namespace game

@@ -1,12 +1,14 @@
 #include "game/app/GameTypes.h"
 
 #include "engine/assets/TypeRegistry.h"
+#include "engine/net/NetTypes.h"
 #include "engine/pool/PoolTypes.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/ui/UiTypes.h"
 #include "game/app/GameLifetimeData.h"
 #include "game/app/GameLifetimeScope.h"
 #include "game/core/CoreTypes.h"
+#include "game/online/OnlineTypes.h"
 
 namespace game {
 
@@ -15,8 +17,10 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
     engine::ui::RegisterUiTypes(registry);
     engine::render::RegisterRenderTypes(registry);
     engine::pool::RegisterPoolTypes(registry);
+    engine::net::RegisterNetTypes(registry);
     // Game subsystems, lowest first.
     RegisterCoreTypes(registry);
+    RegisterOnlineTypes(registry);
     // The composition root.
     registry.RegisterComponent<GameLifetimeScope>();
     registry.RegisterDataAsset<GameLifetimeData>();

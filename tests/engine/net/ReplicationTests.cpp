@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "NetSession.h"
 #include "engine/net/MessageCodec.h"
 #include "engine/net/NetworkAnimator.h"
 #include "engine/net/NetworkTransform.h"
+#include "harness/NetSession.h"
 
 namespace nettest {
 namespace {
@@ -82,11 +82,11 @@ TEST_F(Replication, SpawnsCarryOwnerPlayerFlagAndTheLatestValues) {
 
     s.host->App().MakeCurrent();
     object.Despawn();
+    EXPECT_EQ(probe->despawns, 1) << "told before its object goes at the end of the frame";
+    EXPECT_EQ(s.host->manager->GetPlayerObject(2), nullptr);
     ASSERT_TRUE(s.StepUntil([&] {
         return std::none_of(s.peers.begin(), s.peers.end(), [&](auto& p) { return p->Find(id) != nullptr; });
     }));
-    EXPECT_EQ(s.host->manager->GetPlayerObject(2), nullptr);
-    EXPECT_EQ(probe->despawns, 1);
 }
 
 TEST_F(Replication, ThePlayerObjectOutlivesItsOwnersDeparture) {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "NetSession.h"
+#include "harness/NetSession.h"
 
 namespace nettest {
 namespace {

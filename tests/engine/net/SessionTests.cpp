@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "NetSession.h"
 #include "engine/core/Random.h"
+#include "harness/NetSession.h"
 
 namespace nettest {
 namespace {

@@ -122,6 +122,7 @@ inline void RegisterTestTypes(engine::TypeRegistry& registry) {
     registry.RegisterComponent<ProbeBehaviour>();
 }
 
+// Templates and scenes of the library's tests; the tests run from the repository root.
 inline std::string FixturesDirectory() { return "tests/engine/net/fixtures"; }
 
 // One peer: its own application, assets, network manager and transport.
