@@ -202,6 +202,8 @@ void EnetTransport::Shutdown() {
     _boundPort = 0;
 }
 
+uint64_t EnetTransport::TotalSentBytes() const { return _host ? _host->totalSentData : 0; }
+
 void EnetTransport::AbandonForTest() {
     if (!_host) return;
     for (auto& [id, peer] : _peers) enet_peer_reset(peer);

@@ -48,6 +48,9 @@ public:
     bool IsRunning() const override { return _host != nullptr; }
     std::string Describe(ConnectionId connection) const override;
 
+    // Bytes handed to the socket since the host was made (UDP payloads, ENet headers included).
+    uint64_t TotalSentBytes() const;
+
     // Drops every connection without telling the peers (a crashed process); for tests of the
     // other side's timeout.
     void AbandonForTest();

@@ -17,18 +17,15 @@ namespace engine::net {
 // The managers of one application, pumped in the frame's two network phases.
 struct NetworkRuntime {
     explicit NetworkRuntime(Application& app) {
-        app.AddPhaseHook(FramePhase::NetworkReceive, [this] {
-            for (const Ref<NetworkManager>& manager : Snapshot())
-                if (NetworkManager* m = manager.Get()) m->NetworkReceive();
-        });
-        app.AddPhaseHook(FramePhase::NetworkSend, [this] {
-            for (const Ref<NetworkManager>& manager : Snapshot())
-                if (NetworkManager* m = manager.Get()) m->NetworkSend();
-        });
+        app.AddPhaseHook(FramePhase::NetworkReceive, [this] { Pump(&NetworkManager::NetworkReceive); });
+        app.AddPhaseHook(FramePhase::NetworkSend, [this] { Pump(&NetworkManager::NetworkSend); });
     }
-    std::vector<Ref<NetworkManager>> Snapshot() {
+    // By index, without copying the list: a manager made during the pump joins at the end, and
+    // one destroyed meanwhile is skipped and dropped afterwards.
+    void Pump(void (NetworkManager::*phase)()) {
+        for (size_t i = 0; i < managers.size(); ++i)
+            if (NetworkManager* m = managers[i].Get()) (m->*phase)();
         std::erase_if(managers, [](const Ref<NetworkManager>& m) { return !m; });
-        return managers;
     }
     std::vector<Ref<NetworkManager>> managers;
 };
