@@ -77,7 +77,9 @@ public:
         host->app.MakeCurrent();
         host->manager->StartHost();
         synchronised = 0;
-        host->manager->GetSceneManager()->OnSynchronizeCompleteEvent.Connect([this](uint64_t) { ++synchronised; }).Release();
+        host->manager->GetSceneManager()
+            ->OnSynchronizeCompleteEvent.Connect([this](uint64_t) { ++synchronised; })
+            .Release();
         for (int i = 0; i < 4; ++i) {
             clients.push_back(std::make_unique<BenchPeer>(assets));
             clients.back()->app.MakeCurrent();
@@ -106,7 +108,8 @@ public:
         ++tick;
         for (size_t i = 0; i < states.size(); ++i) {
             states[i]->value.SetValue(static_cast<int32_t>(tick + i));
-            states[i]->GetTransform().SetPosition(engine::Vector3(static_cast<float>(tick % 100), 0.0f, 0.0f));
+            states[i]->GetTransform().SetPosition(
+                engine::Vector3(static_cast<float>(tick % 100), 0.0f, 0.0f));
         }
     }
 

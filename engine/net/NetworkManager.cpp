@@ -102,7 +102,8 @@ bool NetworkManager::StartHost() {
     _isServer = true;
     _isClient = true;
     _localClientId = ServerClientId;
-    if (!ApproveLocalHost()) {
+    ConnectionApprovalResponse response;
+    if (!ApproveLocalHost(response)) {
         GetTransport()->Shutdown();
         ResetSession();
         return false;
@@ -112,6 +113,7 @@ bool NetworkManager::StartHost() {
     OnServerStartedEvent.Raise();
     OnClientStartedEvent.Raise();
     OnClientConnectedEvent.Raise(ServerClientId);
+    if (_isListening) CreatePlayerObject(ServerClientId, response);
     return true;
 }
 
@@ -124,8 +126,7 @@ bool NetworkManager::StartClient() {
     return true;
 }
 
-bool NetworkManager::ApproveLocalHost() {
-    ConnectionApprovalResponse response;
+bool NetworkManager::ApproveLocalHost(ConnectionApprovalResponse& response) {
     response.Approved = !connectionApproval;
     response.CreatePlayerObject = playerTemplate.IsValid();
     if (connectionApproval) {
@@ -378,15 +379,18 @@ void NetworkManager::CompleteApproval(Peer& peer, const ConnectionApprovalRespon
     QueueMessage(peer, MessageKind::SceneSync, sync);
     const ClientId clientId = peer.clientId;
     OnClientConnectedEvent.Raise(clientId);
-    if (response.CreatePlayerObject && playerTemplate.IsValid() && _isListening && IsConnected(clientId)) {
-        const Vector3 position = response.Position.value_or(Vector3(0.0f));
-        const Quaternion rotation = response.Rotation.value_or(Quaternion(1.0f, 0.0f, 0.0f, 0.0f));
-        try {
-            GameObject& copy = Instantiate(*playerTemplate.asset, position, rotation);
-            if (auto* object = copy.GetComponent<NetworkObject>()) object->SpawnAsPlayerObject(clientId);
-        } catch (...) {
-            LogCurrentException("[net] Creating the player object of client " + std::to_string(clientId));
-        }
+    if (_isListening && IsConnected(clientId)) CreatePlayerObject(clientId, response);
+}
+
+void NetworkManager::CreatePlayerObject(ClientId clientId, const ConnectionApprovalResponse& response) {
+    if (!response.CreatePlayerObject || !playerTemplate.IsValid()) return;
+    const Vector3 position = response.Position.value_or(Vector3(0.0f));
+    const Quaternion rotation = response.Rotation.value_or(Quaternion(1.0f, 0.0f, 0.0f, 0.0f));
+    try {
+        GameObject& copy = Instantiate(*playerTemplate.asset, position, rotation);
+        if (auto* object = copy.GetComponent<NetworkObject>()) object->SpawnAsPlayerObject(clientId);
+    } catch (...) {
+        LogCurrentException("[net] Creating the player object of client " + std::to_string(clientId));
     }
 }
 

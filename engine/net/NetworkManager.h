@@ -175,7 +175,8 @@ private:
     bool BeginSession(bool server);
     void FinishShutdown(bool remoteEnded);
     void ResetSession();
-    bool ApproveLocalHost();
+    bool ApproveLocalHost(ConnectionApprovalResponse& response);
+    void CreatePlayerObject(ClientId clientId, const ConnectionApprovalResponse& response);
     void HandleConnectionRequest(Peer& peer, const ConnectionRequestMessage& message);
     void CompleteApproval(Peer& peer, const ConnectionApprovalResponse& response);
     void RemoveClient(ClientId clientId);

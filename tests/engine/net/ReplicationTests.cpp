@@ -399,5 +399,37 @@ TEST_F(Replication, TransformsFollowTheHostAndAnimatorsCarryParametersAndTrigger
     EXPECT_EQ(animator->GetInteger(11), 3);
 }
 
+TEST_F(Replication, OwnerDrivenTransformsAndAnimatorsFollowTheirOwner) {
+    s.host->App().MakeCurrent();
+    NetworkObject& walker = s.host->Make("templates/Walker");
+    walker.SpawnWithOwnership(1);
+    const NetworkObjectId id = walker.GetNetworkObjectId();
+    ASSERT_TRUE(s.StepUntil([&] { return s.Client(0).Find(id) && s.Client(2).Find(id); }));
+    NetworkObject* owned = s.Client(0).Find(id);
+    s.Client(0).App().MakeCurrent();
+    owned->GetTransform().SetPosition(engine::Vector3(0.0f, 5.0f, 0.0f));
+    owned->GetComponent<OwnerAnimator>()->SetBool(3, true);
+    ASSERT_TRUE(s.StepUntil([&] {
+        return walker.GetTransform().GetPosition().y == 5.0f &&
+               s.Client(2).Find(id)->GetTransform().GetPosition().y == 5.0f &&
+               s.Client(2).Find(id)->GetComponent<OwnerAnimator>()->GetBool(3);
+    }));
+    EXPECT_TRUE(walker.GetComponent<OwnerAnimator>()->GetBool(3));
+
+    // The host does not drive it, and a pose from anyone but the owner is dropped.
+    s.host->App().MakeCurrent();
+    walker.GetComponent<OwnerAnimator>()->SetBool(3, false);
+    EXPECT_TRUE(walker.GetComponent<OwnerAnimator>()->GetBool(3));
+    engine::net::TransformStateMessage forged;
+    forged.objectId = id;
+    forged.position = engine::Vector3(9.0f);
+    BufferWriter body;
+    engine::net::Encode(body, forged);
+    Forge(2, MessageKind::TransformState, body);
+    ASSERT_TRUE(
+        s.StepUntil([&] { return s.host->Log().Contains("from client 3, which does not drive it"); }));
+    EXPECT_EQ(walker.GetTransform().GetPosition().y, 5.0f);
+}
+
 }  // namespace
 }  // namespace nettest

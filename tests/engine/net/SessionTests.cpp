@@ -96,6 +96,21 @@ TEST(NetworkSession, WithoutApprovalSubscribersConnectionsAreRefused) {
     EXPECT_TRUE(s.Connect()) << "with approval switched off everyone is let in";
 }
 
+TEST(NetworkSession, APlayerTemplateGivesEveryApprovedClientItsPlayerObject) {
+    Session s(2, [](Peer& p) { p.manager->connectionApproval = false; });
+    s.host->manager->playerTemplate = s.host->Template("templates/Probe");
+    s.WatchSynchronisation();
+    ASSERT_TRUE(s.Connect());
+    for (ClientId id : {0u, 1u, 2u}) {
+        NetworkObject* body = s.host->manager->GetPlayerObject(id);
+        ASSERT_NE(body, nullptr) << id;
+        EXPECT_EQ(body->OwnerClientId(), id);
+    }
+    ASSERT_TRUE(s.StepUntil([&] { return s.Client(1).manager->GetLocalPlayerObject() != nullptr; }));
+    EXPECT_TRUE(s.Client(1).manager->GetLocalPlayerObject()->IsLocalPlayer());
+    EXPECT_NE(s.Client(1).manager->GetPlayerObject(0), nullptr) << "the others' player objects are known too";
+}
+
 TEST(NetworkSession, DisconnectWithAReasonKeepsTheListAndTheReasonRight) {
     Session s(3, [](Peer& p) { p.manager->connectionApproval = false; });
     s.WatchSynchronisation();

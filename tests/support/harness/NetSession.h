@@ -15,11 +15,13 @@
 #include "engine/net/BufferReader.h"
 #include "engine/net/BufferWriter.h"
 #include "engine/net/EnetTransport.h"
+#include "engine/net/NetworkAnimator.h"
 #include "engine/net/NetworkBehaviour.h"
 #include "engine/net/NetworkList.h"
 #include "engine/net/NetworkManager.h"
 #include "engine/net/NetworkObject.h"
 #include "engine/net/NetworkSceneManager.h"
+#include "engine/net/NetworkTransform.h"
 #include "engine/net/NetworkVariable.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
@@ -117,9 +119,28 @@ private:
     std::vector<engine::Subscription> _subs;
 };
 
+// The owner drives these, not the host.
+class OwnerTransform : public engine::net::NetworkTransform {
+public:
+    ENGINE_FIELDS_DERIVED(OwnerTransform, engine::net::NetworkTransform)
+
+protected:
+    bool OnIsServerAuthoritative() const override { return false; }
+};
+
+class OwnerAnimator : public engine::net::NetworkAnimator {
+public:
+    ENGINE_FIELDS_DERIVED(OwnerAnimator, engine::net::NetworkAnimator)
+
+protected:
+    bool OnIsServerAuthoritative() const override { return false; }
+};
+
 inline void RegisterTestTypes(engine::TypeRegistry& registry) {
     engine::net::RegisterNetTypes(registry);
     registry.RegisterComponent<ProbeBehaviour>();
+    registry.RegisterComponent<OwnerTransform>();
+    registry.RegisterComponent<OwnerAnimator>();
 }
 
 // Templates and scenes of the library's tests; the tests run from the repository root.
@@ -139,6 +160,7 @@ struct Peer {
         transport->port = 0;
         manager = &object.AddComponent<NetworkManager>();
         manager->networkTemplates.push_back(Template("templates/Probe"));
+        manager->networkTemplates.push_back(Template("templates/Walker"));
         manager->loadSceneTimeOut = 5.0f;
     }
 
