@@ -72,7 +72,7 @@ public:
             engine::GameObject& object = engine::GameObject::Create("Ticker");
             object.AddComponent<Ticker>();
             if (routineEvery > 0 && i % routineEvery == 0)
-                object.AddComponent<engine::RoutineHost>().StartCoroutine(Spin(&_resumes));
+                object.AddComponent<engine::RoutineHost>().StartRoutine(Spin(&_resumes));
         }
         _app->StepFrames(kWarmUpFrames);
     }

@@ -92,6 +92,20 @@ void AssetDatabase::SetRoot(std::filesystem::path root) {
     ClearCache();
 }
 
+void AssetDatabase::SetOverlayRoot(std::filesystem::path overlay) {
+    _overlay = std::move(overlay);
+    ClearCache();
+}
+
+std::filesystem::path AssetDatabase::PathOf(const std::string& file) const {
+    if (!_overlay.empty()) {
+        std::filesystem::path over = _overlay / file;
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(over, ec)) return over;
+    }
+    return _root / file;
+}
+
 void AssetDatabase::ClearCache() {
     _dataAssets.clear();
     _templates.clear();
@@ -126,7 +140,7 @@ bool AssetDatabase::Exists(std::string_view address) const {
         return false;
     }
     std::error_code ec;
-    return std::filesystem::is_regular_file(_root / (std::string(address) + ".json"), ec);
+    return std::filesystem::is_regular_file(PathOf(std::string(address) + ".json"), ec);
 }
 
 AssetDatabase::Kind AssetDatabase::KindOf(std::string_view address) {
@@ -141,7 +155,7 @@ AssetDatabase::Kind AssetDatabase::KindOf(std::string_view address) {
 Json AssetDatabase::ReadFile(const std::string& address) const {
     CheckAddress(address);
     const std::string file = address + ".json";
-    const std::filesystem::path path = _root / file;
+    const std::filesystem::path path = PathOf(file);
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec))
         throw AssetException(file + ": no asset at this address (looked for " + path.string() + ")");
@@ -439,15 +453,21 @@ std::vector<std::string> AssetDatabase::ValidateAll() {
     if (!std::filesystem::is_directory(_root, ec))
         return {"the asset root " + _root.string() + " is not a folder"};
     std::vector<std::string> addresses;
-    std::filesystem::recursive_directory_iterator it(_root, ec), end;
-    for (; !ec && it != end; it.increment(ec)) {
-        if (!it->is_regular_file(ec) || it->path().extension() != ".json") continue;
-        std::string relative = it->path().lexically_relative(_root).generic_string();
-        relative.resize(relative.size() - 5);
-        addresses.push_back(std::move(relative));
+    std::vector<std::filesystem::path> folders{_root};
+    if (!_overlay.empty() && std::filesystem::is_directory(_overlay, ec)) folders.push_back(_overlay);
+    for (const auto& folder : folders) {
+        ec.clear();
+        std::filesystem::recursive_directory_iterator it(folder, ec), end;
+        for (; !ec && it != end; it.increment(ec)) {
+            if (!it->is_regular_file(ec) || it->path().extension() != ".json") continue;
+            std::string relative = it->path().lexically_relative(folder).generic_string();
+            relative.resize(relative.size() - 5);
+            addresses.push_back(std::move(relative));
+        }
+        if (ec) problems.push_back("listing " + folder.string() + " failed: " + ec.message());
     }
-    if (ec) problems.push_back("listing " + _root.string() + " failed: " + ec.message());
     std::sort(addresses.begin(), addresses.end());
+    addresses.erase(std::unique(addresses.begin(), addresses.end()), addresses.end());
     for (const auto& address : addresses) {
         auto found = Validate(address);
         problems.insert(problems.end(), found.begin(), found.end());

@@ -41,6 +41,11 @@ public:
     // Default: $ASSETS_DIR when set, else ./assets. Changing it forgets everything cached.
     void SetRoot(std::filesystem::path root);
     const std::filesystem::path& GetRoot() const { return _root; }
+    // A second folder searched before the root: a file there replaces the root's file at the
+    // same address, the others are read from the root. Tests put changed assets here instead of
+    // editing shared files or shared loaded objects. An empty path removes it. Forgets the cache.
+    void SetOverlayRoot(std::filesystem::path overlay);
+    const std::filesystem::path& GetOverlayRoot() const { return _overlay; }
 
     // Throws AssetException for an empty address, "..", "." or empty segments, absolute paths,
     // backslashes, NUL, or a ".json" suffix.
@@ -63,6 +68,10 @@ public:
     std::shared_ptr<const Template> LoadTemplate(const std::string& address);
     // Forgets cached data assets and templates (instances already handed out stay valid).
     void ClearCache();
+    // The parsed JSON of any asset file, for the formats other modules read (the word table,
+    // the input actions, scripts). Throws AssetException naming the file when it is missing,
+    // too large, too deeply nested or not JSON.
+    Json ReadFile(const std::string& address) const;
 
     // Starts loading a scene; it never throws: problems show as Status() Failed with Error().
     // Loads with a higher priority advance first within a frame.
@@ -74,8 +83,6 @@ public:
     Scene& LoadSceneNow(const std::string& address);
     void SetSimulatedLoadFrames(int frames) { _loadFrames = frames < 1 ? 1 : frames; }
     void SetSimulatedActivationFrames(int frames) { _activationFrames = frames < 1 ? 1 : frames; }
-    int GetSimulatedLoadFrames() const { return _loadFrames; }
-    int GetSimulatedActivationFrames() const { return _activationFrames; }
 
     // Problems of one file (empty when it is fine): it parses, every type is registered, every
     // field known and readable, every reference resolves. Folders other than data/, templates/
@@ -91,13 +98,16 @@ public:
 private:
     enum class Kind { DataAsset, Template, Scene, Other };
     static Kind KindOf(std::string_view address);
-    Json ReadFile(const std::string& address) const;
     assets::ReadContext MakeContext(const std::string& address, std::vector<std::string>& errors);
     void AdvanceSceneLoads();
     void ForgetSince(size_t mark);
 
+    // The file behind a (checked) address: the overlay's when it has one, else the root's.
+    std::filesystem::path PathOf(const std::string& file) const;
+
     Application& _app;
     std::filesystem::path _root;
+    std::filesystem::path _overlay;
     std::unordered_map<std::string, std::shared_ptr<DataAsset>> _dataAssets;
     std::unordered_map<std::string, std::shared_ptr<const Template>> _templates;
     // Loads in progress: a data asset met again is a cycle (refused); a template met again

@@ -1,5 +1,6 @@
 #include "engine/assets/Instantiate.h"
 
+#include <optional>
 #include <vector>
 
 #include "engine/assets/AssetDatabase.h"
@@ -104,6 +105,9 @@ GameObject& Finish(const std::vector<GameObject*>& roots, std::vector<std::strin
 }  // namespace
 
 GameObject& InstantiateTemplate(const Template& source, const InstantiateOptions& options) {
+    // A copy made under a parent belongs to the parent's application.
+    std::optional<CurrentApplicationScope> current;
+    if (options.parent) current.emplace(options.parent->GetGameObject().GetApplication());
     SceneManager::Batch batch(SceneManager::Current());
     std::vector<std::string> errors;
     ReadContext ctx = BuildContext(source.GetAddress() + ".json", errors);
@@ -115,6 +119,8 @@ GameObject& InstantiateTemplate(const Template& source, const InstantiateOptions
 
 GameObject& CloneObject(const GameObject& original, const InstantiateOptions& options) {
     if (original.IsDestroyed()) throw AssetException("Cannot copy a destroyed object");
+    const CurrentApplicationScope current(options.parent ? options.parent->GetGameObject().GetApplication()
+                                                         : original.GetApplication());
     WriteContext written;
     written.mode = WriteContext::Mode::Clone;
     const Json json = WriteWithIds(original, written);
@@ -168,34 +174,35 @@ Component& CorrespondingComponent(const GameObject& source, const Component& com
 
 }  // namespace assets
 
-GameObject& Instantiate(const Template& source, Transform* parent) {
+namespace {
+
+assets::InstantiateOptions Placed(Transform* parent, const Vector3* position = nullptr,
+                                  const Quaternion* rotation = nullptr) {
     assets::InstantiateOptions options;
     options.parent = parent;
-    return assets::InstantiateTemplate(source, options);
+    options.position = position;
+    options.rotation = rotation;
+    return options;
+}
+
+}  // namespace
+
+GameObject& Instantiate(const Template& source, Transform* parent) {
+    return assets::InstantiateTemplate(source, Placed(parent));
 }
 
 GameObject& Instantiate(const Template& source, const Vector3& position, const Quaternion& rotation,
                         Transform* parent) {
-    assets::InstantiateOptions options;
-    options.position = &position;
-    options.rotation = &rotation;
-    options.parent = parent;
-    return assets::InstantiateTemplate(source, options);
+    return assets::InstantiateTemplate(source, Placed(parent, &position, &rotation));
 }
 
 GameObject& Instantiate(const GameObject& original, Transform* parent) {
-    assets::InstantiateOptions options;
-    options.parent = parent;
-    return assets::CloneObject(original, options);
+    return assets::CloneObject(original, Placed(parent));
 }
 
 GameObject& Instantiate(const GameObject& original, const Vector3& position, const Quaternion& rotation,
                         Transform* parent) {
-    assets::InstantiateOptions options;
-    options.position = &position;
-    options.rotation = &rotation;
-    options.parent = parent;
-    return assets::CloneObject(original, options);
+    return assets::CloneObject(original, Placed(parent, &position, &rotation));
 }
 
 std::string DumpObject(const GameObject& object) {

@@ -193,16 +193,21 @@ void ForEachNode(ObjectNode& node, F&& f) {
     for (auto& child : node.children) ForEachNode(*child, f);
 }
 
+// Makes the component's instance; a constructor that throws is reported against the object.
+bool CreateInstance(ComponentNode& c, const ObjectNode& node, ReadContext& ctx) {
+    try {
+        c.instance = c.type->create();
+        return true;
+    } catch (const std::exception& e) {
+        ctx.errors->push_back(ctx.file + ": object '" + node.path + "': creating " + c.type->name +
+                              " failed: " + e.what());
+        return false;
+    }
+}
+
 void CreateDetached(ObjectNode& node, ReadContext& ctx) {
     node.detachedTransform = std::make_shared<Transform>();
-    for (auto& c : node.components) {
-        try {
-            c.instance = c.type->create();
-        } catch (const std::exception& e) {
-            ctx.errors->push_back(ctx.file + ": object '" + node.path + "': creating " + c.type->name +
-                                  " failed: " + e.what());
-        }
-    }
+    for (auto& c : node.components) CreateInstance(c, node, ctx);
     for (auto& child : node.children) CreateDetached(*child, ctx);
 }
 
@@ -217,13 +222,7 @@ void CreateLive(ObjectNode& node, SceneManager& scenes, Transform* parent, Scene
     t.SetLocalScale(node.scale);
     if (!node.active) go.SetActive(false);
     for (auto& c : node.components) {
-        try {
-            c.instance = c.type->create();
-        } catch (const std::exception& e) {
-            ctx.errors->push_back(ctx.file + ": object '" + node.path + "': creating " + c.type->name +
-                                  " failed: " + e.what());
-            continue;
-        }
+        if (!CreateInstance(c, node, ctx)) continue;
         // Before attaching, so that a disabled component never sees OnEnable.
         c.instance->SetEnabled(c.enabled);
         go.AddComponent(c.instance);

@@ -43,6 +43,10 @@ public:
     void RegisterComponent() {
         static_assert(std::is_base_of_v<Component, T>, "components derive from engine::Component");
         static_assert(HasFields<T>, "components list their fields with ENGINE_FIELDS (possibly none)");
+        static_assert(
+            HasOwnFields<T>,
+            "this component has no field list of its own (it inherits its base's): add "
+            "ENGINE_FIELDS(ThisClass, ...) or ENGINE_FIELDS_DERIVED(ThisClass, Base, ...) to its class body");
         static_assert(std::is_default_constructible_v<T>, "registered components are default-constructible");
         Add(_components, ComponentType{T::FieldsTypeName(), std::type_index(typeid(T)), &Create<Component, T>,
                                        &ReadInto<Component, T>, &WriteFrom<Component, T>});
@@ -52,6 +56,10 @@ public:
     void RegisterDataAsset() {
         static_assert(std::is_base_of_v<DataAsset, T>, "data assets derive from engine::DataAsset");
         static_assert(HasFields<T>, "data assets list their fields with ENGINE_FIELDS");
+        static_assert(
+            HasOwnFields<T>,
+            "this data asset has no field list of its own (it inherits its base's): add "
+            "ENGINE_FIELDS(ThisClass, ...) or ENGINE_FIELDS_DERIVED(ThisClass, Base, ...) to its class body");
         static_assert(std::is_default_constructible_v<T>, "registered data assets are default-constructible");
         Add(_dataAssets, DataAssetType{T::FieldsTypeName(), std::type_index(typeid(T)), &Create<DataAsset, T>,
                                        &ReadInto<DataAsset, T>, &WriteFrom<DataAsset, T>});

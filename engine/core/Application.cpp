@@ -94,6 +94,12 @@ Application::~Application() {
 
 Application* Application::Current() { return g_current; }
 
+CurrentApplicationScope::CurrentApplicationScope(Application& app) : _previous(g_current) {
+    g_current = &app;
+}
+
+CurrentApplicationScope::~CurrentApplicationScope() { g_current = _previous; }
+
 Application& Application::Require() {
     if (!g_current) throw InvalidOperationException("No application is running");
     return *g_current;

@@ -171,4 +171,19 @@ private:
     bool _quitting = false;
 };
 
+// Makes an application current until the end of a block, then restores the one before. Code
+// that acts on one application's objects from outside its frame (a scope being built, a
+// resolve, an instantiation under a parent, a test touching a client while the host was stepped
+// last) opens one, so every module it reaches through Current() is that application's.
+class CurrentApplicationScope {
+public:
+    explicit CurrentApplicationScope(Application& app);
+    ~CurrentApplicationScope();
+    CurrentApplicationScope(const CurrentApplicationScope&) = delete;
+    CurrentApplicationScope& operator=(const CurrentApplicationScope&) = delete;
+
+private:
+    Application* _previous;
+};
+
 }  // namespace engine

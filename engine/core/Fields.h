@@ -30,8 +30,19 @@
 
 #define ENGINE_FIELDS_VISIT_ONE(field) visitor(#field, self.field);
 
+// FieldsOwner records which class wrote the list: a class that inherits its base's list
+// (forgot its own) or names another class (a copied line) is refused where it is registered,
+// and a copied name inside the class body is refused at once.
+#define ENGINE_FIELDS_OWNER(Type)                                                                \
+    using FieldsOwner = Type;                                                                    \
+    void FieldsOwnerCheck() const {                                                              \
+        static_assert(std::is_same_v<Type, std::remove_cvref_t<decltype(*this)>>,                \
+                      "ENGINE_FIELDS names another class: write ENGINE_FIELDS(ThisClass, ...)"); \
+    }                                                                                            \
+    static constexpr const char* FieldsTypeName() { return #Type; }
+
 #define ENGINE_FIELDS(Type, ...)                                     \
-    static constexpr const char* FieldsTypeName() { return #Type; }  \
+    ENGINE_FIELDS_OWNER(Type)                                        \
     template <class Visitor, class Self>                             \
     static void VisitFields(Visitor& visitor, Self& self) {          \
         (void)visitor;                                               \
@@ -40,12 +51,14 @@
     }
 
 #define ENGINE_FIELDS_DERIVED(Type, Base, ...)                       \
-    static constexpr const char* FieldsTypeName() { return #Type; }  \
+    ENGINE_FIELDS_OWNER(Type)                                        \
     template <class Visitor, class Self>                             \
     static void VisitFields(Visitor& visitor, Self& self) {          \
         Base::VisitFields(visitor, self);                            \
         ENGINE_FIELDS_FOR_EACH(ENGINE_FIELDS_VISIT_ONE, __VA_ARGS__) \
     }
+
+#include <type_traits>
 
 namespace engine {
 
@@ -53,5 +66,9 @@ template <class T>
 concept HasFields = requires {
     T::FieldsTypeName();
 };
+
+// The class wrote its own field list (not inherited from its base, not copied from another).
+template <class T>
+concept HasOwnFields = HasFields<T> && std::is_same_v<typename T::FieldsOwner, T>;
 
 }  // namespace engine

@@ -25,10 +25,8 @@ void MainThreadDispatcher::Drain() {
     for (auto& action : running) {
         try {
             action();
-        } catch (const std::exception& e) {
-            Log::Error(std::string("A queued continuation failed: ") + e.what());
         } catch (...) {
-            Log::Error("A queued continuation failed with an unknown error");
+            LogCurrentException("[core] A queued continuation");
         }
     }
 }

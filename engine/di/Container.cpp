@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
 
 #include "engine/core/Application.h"
 #include "engine/core/Exceptions.h"
@@ -91,8 +92,8 @@ void Container::Start(const std::vector<std::function<void(IObjectResolver&)>>& 
         if (_disposed) return;
         try {
             callback(*this);
-        } catch (const std::exception& e) {
-            Log::Error(std::string("[di] A build callback failed: ") + e.what());
+        } catch (...) {
+            LogCurrentException("[di] A build callback");
         }
     }
     // Entry points a callback already made as dependencies are reused here, in registration order.
@@ -102,9 +103,8 @@ void Container::Start(const std::vector<std::function<void(IObjectResolver&)>>& 
         try {
             std::shared_ptr<void> object = Obtain(*registration, *this, registration->implementationName);
             registration->addEntryPoints(object, *_entryPoints, registration->implementationName);
-        } catch (const std::exception& e) {
-            Log::Error("[di] The entry point " + registration->implementationName +
-                       " could not be created: " + e.what());
+        } catch (...) {
+            LogCurrentException("[di] Creating the entry point " + registration->implementationName);
         }
     }
     _entryPoints->Run(EntryPhase::Initialize);
@@ -191,6 +191,10 @@ std::shared_ptr<void> Container::Obtain(const detail::Registration& registration
 }
 
 std::shared_ptr<void> Container::Make(const detail::Registration& registration, const std::string& name) {
+    // What the object's construction reaches (new objects, modules) is the container's own
+    // application's, whichever application was stepped last.
+    std::optional<CurrentApplicationScope> current;
+    if (_app) current.emplace(*_app);
     auto& frames = _stack->frames;
     for (const auto& frame : frames)
         if (frame.registration == &registration && frame.container == this)
@@ -242,8 +246,8 @@ void Container::Dispose() {
     for (auto it = _created.rbegin(); it != _created.rend(); ++it) {
         try {
             it->disposable->Dispose();
-        } catch (const std::exception& e) {
-            Log::Error(std::string("[di] Dispose failed: ") + e.what());
+        } catch (...) {
+            LogCurrentException("[di] Dispose");
         }
     }
     // During tear-down the scene manager destroys every object itself.

@@ -245,8 +245,8 @@ public:
     // An instance of the template, made on resolve (see RegisterComponentInNewObject); T is
     // the template root's component. An empty reference fails that resolve, not the build.
     template <class T>
-    ObjectRegistrationBuilder<T> RegisterComponentInNewPrefab(const TemplateRef<T>& source,
-                                                              Lifetime lifetime) {
+    ObjectRegistrationBuilder<T> RegisterComponentInNewTemplate(const TemplateRef<T>& source,
+                                                                Lifetime lifetime) {
         return RegisterComponentInNewObject<T>(
             [source]() -> T& {
                 if (!source.asset)
@@ -258,8 +258,8 @@ public:
     }
 
     template <class T>
-    ObjectRegistrationBuilder<T> RegisterComponentInNewPrefab(std::shared_ptr<const Template> source,
-                                                              Lifetime lifetime) {
+    ObjectRegistrationBuilder<T> RegisterComponentInNewTemplate(std::shared_ptr<const Template> source,
+                                                                Lifetime lifetime) {
         return RegisterComponentInNewObject<T>(
             [source]() -> T& {
                 if (!source) throw ResolveException("The template of " + TypeName<T>() + " is missing");
@@ -293,9 +293,6 @@ public:
     // Set it before registering.
     void SetScene(Scene* scene) { _scene = scene; }
     Scene* GetScene() const { return _scene; }
-
-    // The container the built one will be a child of (null for a root).
-    const std::shared_ptr<Container>& GetParentContainer() const { return _parent; }
 
     std::shared_ptr<Container> Build();
 

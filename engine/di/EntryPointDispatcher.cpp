@@ -56,10 +56,8 @@ void EntryPointSet::Run(EntryPhase phase) {
         const Call& call = *held;
         try {
             call.fn();
-        } catch (const std::exception& e) {
-            Log::Error("[di] " + call.typeName + "." + ToString(phase) + " failed: " + e.what());
         } catch (...) {
-            Log::Error("[di] " + call.typeName + "." + ToString(phase) + " failed with an unknown error");
+            LogCurrentException("[di] " + call.typeName + "." + ToString(phase));
         }
     }
 }

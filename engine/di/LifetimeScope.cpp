@@ -41,7 +41,7 @@ void LifetimeScope::SetParentScope(LifetimeScope* parent) {
 
 void LifetimeScope::Awake() {
     if (!_hasExplicitParent)
-        if (auto* pending = Application::Require().FindModule<PendingScopeParents>();
+        if (auto* pending = GetApplication().FindModule<PendingScopeParents>();
             pending && !pending->parents.empty())
             SetParentScope(pending->parents.back().Get());
     if (autoRun) Build();
@@ -68,6 +68,9 @@ LifetimeScope* LifetimeScope::FindNamedParent() {
 }
 
 void LifetimeScope::Build() {
+    // Everything the build reaches (registrations, resolves, new objects) is this scope's
+    // application's.
+    const CurrentApplicationScope current(GetApplication());
     const std::string where = GetTypeName() + " on '" + GetName() + "'";
     if (_container) throw InvalidOperationException(where + " is already built");
     if (_building)
@@ -125,11 +128,13 @@ LifetimeScope& LifetimeScope::CreateChildFromTemplate(const std::shared_ptr<cons
     // Checked inside the batch so that a template without a scope never awakes.
     GameObject* root = nullptr;
     {
+        const CurrentApplicationScope current(GetApplication());
         auto parent = EnqueueParent(*this);
-        SceneManager::Batch batch(SceneManager::Current());
+        SceneManager& scenes = GetGameObject().GetManager();
+        SceneManager::Batch batch(scenes);
         root = &Instantiate(*source);
         if (!root->GetComponent<LifetimeScope>()) {
-            SceneManager::Current().DestroyImmediate(*root);
+            scenes.DestroyImmediate(*root);
             throw ArgumentException("The template '" + source->GetAddress() +
                                     "' has no LifetimeScope on its root object");
         }

@@ -66,11 +66,12 @@ public:
         RequireBuiltForChild();
         T* child = nullptr;
         {
+            const CurrentApplicationScope current(GetApplication());
             // Scopes nested in the template awake under this one too.
             auto parent = EnqueueParent(*this);
             // Awake waits for the batch, so the root scope has its parent even when this runs
             // inside an outer batch (a scene being built).
-            SceneManager::Batch batch(SceneManager::Current());
+            SceneManager::Batch batch(GetGameObject().GetManager());
             child = &Instantiate(source);
             child->SetParentScope(this);
         }

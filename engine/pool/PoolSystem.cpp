@@ -27,24 +27,25 @@ PoolSystem& PoolSystem::Global() {
 }
 
 void PoolSystem::Awake() {
-    auto& registry = Application::Require().Module<PoolRegistry>();
+    auto& registry = GetApplication().Module<PoolRegistry>();
     if (!registry.global) registry.global = this;
 }
 
 void PoolSystem::OnDestroy() {
-    auto& registry = Application::Require().Module<PoolRegistry>();
+    auto& registry = GetApplication().Module<PoolRegistry>();
     if (registry.global.Get() == this) registry.global = nullptr;
 }
 
 GameObject& PoolSystem::Spawn(const std::shared_ptr<const Template>& templateAsset, const Vector3& position,
                               const Quaternion& rotation) {
     if (!templateAsset) throw ArgumentNullException("Cannot spawn from an empty template");
+    const CurrentApplicationScope current(GetApplication());
     auto& free = _free[templateAsset.get()];
     while (!free.empty()) {
         GameObject* reused = free.back().Get();
         free.pop_back();
         if (!reused) continue;
-        auto& scenes = SceneManager::Current();
+        auto& scenes = GetGameObject().GetManager();
         reused->GetTransform().SetParent(nullptr, false);
         if (Scene* active = scenes.GetActiveScene()) scenes.MoveToScene(*reused, *active);
         reused->GetTransform().SetPositionAndRotation(position, rotation);
@@ -58,6 +59,7 @@ GameObject& PoolSystem::Spawn(const std::shared_ptr<const Template>& templateAss
 }
 
 void PoolSystem::Despawn(GameObject& clone, float delay) {
+    const CurrentApplicationScope current(GetApplication());
     if (delay > 0.0f) {
         _pending.push_back({Ref<GameObject>(&clone), Time::GameTime() + delay});
         return;

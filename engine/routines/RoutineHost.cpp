@@ -5,18 +5,18 @@
 
 namespace engine {
 
-RoutineHandle RoutineHost::StartCoroutine(Routine routine) {
+RoutineHandle RoutineHost::StartRoutine(Routine routine) {
     return RoutineRunner::Of(*this).Start(*this, std::move(routine));
 }
 
-void RoutineHost::StopCoroutine(const RoutineHandle& handle) { RoutineRunner::Of(*this).Stop(handle); }
+void RoutineHost::StopRoutine(const RoutineHandle& handle) { RoutineRunner::Of(*this).Stop(handle); }
 
-void RoutineHost::StopAllCoroutines() { RoutineRunner::Of(*this).StopAll(*this); }
+void RoutineHost::StopAllRoutines() { RoutineRunner::Of(*this).StopAll(*this); }
 
-void RoutineHost::OnDestroy() { StopAllCoroutines(); }
+void RoutineHost::ReleaseOnDestroy() { StopAllRoutines(); }
 
-void RoutineHost::OnDisable() {
-    if (!GetGameObject().ActiveInHierarchy()) StopAllCoroutines();
+void RoutineHost::ReleaseOnDisable() {
+    if (!GetGameObject().ActiveInHierarchy()) StopAllRoutines();
 }
 
 }  // namespace engine

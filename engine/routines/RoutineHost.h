@@ -9,14 +9,15 @@ namespace engine {
 // object is deactivated (disabling only the component lets them run on).
 class RoutineHost : public Component {
 public:
-    RoutineHandle StartCoroutine(Routine routine);
-    void StopCoroutine(const RoutineHandle& handle);
-    void StopAllCoroutines();
+    RoutineHandle StartRoutine(Routine routine);
+    void StopRoutine(const RoutineHandle& handle);
+    void StopAllRoutines();
 
-protected:
-    void OnDisable() override;
+private:
+    // After the subclass's own OnDisable/OnDestroy, whatever it overrides.
+    void ReleaseOnDisable() final;
     // Ends the routines at once, so their frames never outlive the host they were written for.
-    void OnDestroy() override;
+    void ReleaseOnDestroy() final;
 };
 
 }  // namespace engine

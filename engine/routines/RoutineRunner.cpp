@@ -126,10 +126,8 @@ void RoutineRunner::Finish(RoutineTask& task) {
         if (root.done() && root.promise().error) {
             try {
                 std::rethrow_exception(root.promise().error);
-            } catch (const std::exception& e) {
-                Log::Error(std::string("A routine failed: ") + e.what());
             } catch (...) {
-                Log::Error("A routine failed with an unknown error");
+                LogCurrentException("[routines] A routine");
             }
         }
         // Destroying the root destroys the nested routines it is awaiting, innermost last.
@@ -206,12 +204,8 @@ void RoutineRunner::RunPhase(bool endOfFrame) {
         bool due = false;
         try {
             due = IsDue(task, endOfFrame);
-        } catch (const std::exception& e) {
-            Log::Error(std::string("A routine's wait condition failed: ") + e.what());
-            Finish(task);
-            continue;
         } catch (...) {
-            Log::Error("A routine's wait condition failed with an unknown error");
+            LogCurrentException("[routines] A routine's wait condition");
             Finish(task);
             continue;
         }

@@ -19,6 +19,8 @@ GameObject& Component::GetGameObject() const {
 
 Transform& Component::GetTransform() const { return GetGameObject().GetTransform(); }
 
+Application& Component::GetApplication() const { return GetGameObject().GetApplication(); }
+
 const std::string& Component::GetName() const {
     static const std::string none = "(destroyed)";
     return _gameObject ? _gameObject->GetName() : none;

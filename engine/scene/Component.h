@@ -7,6 +7,7 @@
 
 namespace engine {
 
+class Application;
 class GameObject;
 class Transform;
 
@@ -21,6 +22,9 @@ public:
     // component shared beyond its object's life).
     GameObject& GetGameObject() const;
     bool HasGameObject() const { return _gameObject != nullptr; }
+    // The application the component lives in (throws like GetGameObject). Engine modules a
+    // component reaches go through it, never through the application stepped last.
+    Application& GetApplication() const;
     Transform& GetTransform() const;
     const std::string& GetName() const;
 
@@ -55,6 +59,13 @@ protected:
 private:
     friend class GameObject;
     friend class SceneManager;
+
+    // Clean-up an engine base class owes its subclasses, run right after OnDisable and
+    // OnDestroy. A base overrides these as `final`, so a subclass that overrides OnDisable or
+    // OnDestroy without calling the base cannot lose it.
+    virtual void ReleaseOnDisable() {}
+    virtual void ReleaseOnDestroy() {}
+
     GameObject* _gameObject = nullptr;
     bool _enabled = true;
     bool _awoken = false;

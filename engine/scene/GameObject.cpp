@@ -7,6 +7,8 @@ namespace engine {
 
 GameObject::GameObject(std::string name) : _name(std::move(name)) {}
 
+Application& GameObject::GetApplication() const { return _manager->GetApplication(); }
+
 GameObject& GameObject::Create(std::string name, Transform* parent) {
     SceneManager& manager = parent ? parent->GetGameObject().GetManager() : SceneManager::Current();
     return manager.CreateGameObject(std::move(name), parent);

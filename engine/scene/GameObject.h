@@ -14,6 +14,7 @@
 
 namespace engine {
 
+class Application;
 class SceneManager;
 
 class GameObject final : public Object {
@@ -29,6 +30,8 @@ public:
     // The scene manager of the application this object lives in (not necessarily the one
     // being stepped: tests step a host and its clients in turn).
     SceneManager& GetManager() const { return *_manager; }
+    // The application this object lives in: engine modules reached on its behalf are this one's.
+    Application& GetApplication() const;
 
     bool ActiveSelf() const { return _activeSelf; }
     bool ActiveInHierarchy() const;

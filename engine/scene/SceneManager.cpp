@@ -14,10 +14,8 @@ template <class F>
 void SafeCall(Component& component, const char* callback, F&& f) {
     try {
         f();
-    } catch (const std::exception& e) {
-        Log::Error(component.GetTypeName() + "." + callback + " failed: " + e.what());
     } catch (...) {
-        Log::Error(component.GetTypeName() + "." + callback + " failed with an unknown error");
+        LogCurrentException("[scene] " + component.GetTypeName() + "." + callback);
     }
 }
 
@@ -264,6 +262,7 @@ void SceneManager::DeactivateComponent(Component& c) {
     if (!c._enableNotified) return;
     c._enableNotified = false;
     SafeCall(c, "OnDisable", [&] { c.OnDisable(); });
+    SafeCall(c, "OnDisable", [&] { c.ReleaseOnDisable(); });
 }
 
 void SceneManager::RunPendingStarts() {
@@ -363,7 +362,10 @@ void SceneManager::DestroyGameObjectNow(GameObject& object) {
         const std::vector<std::shared_ptr<Component>> components = go->_components;
         for (size_t i = 1; i < components.size(); ++i) {
             Component& c = *components[i];
-            if (c._awoken && !c._destroyed) SafeCall(c, "OnDestroy", [&] { c.OnDestroy(); });
+            if (c._awoken && !c._destroyed) {
+                SafeCall(c, "OnDestroy", [&] { c.OnDestroy(); });
+                SafeCall(c, "OnDestroy", [&] { c.ReleaseOnDestroy(); });
+            }
         }
     }
     for (const auto& go : hierarchy) {
@@ -387,7 +389,10 @@ void SceneManager::DestroyComponentNow(Component& c) {
     std::shared_ptr<Object> keep = c.shared_from_this();
     c._destroyPending = true;
     DeactivateComponent(c);
-    if (c._awoken) SafeCall(c, "OnDestroy", [&] { c.OnDestroy(); });
+    if (c._awoken) {
+        SafeCall(c, "OnDestroy", [&] { c.OnDestroy(); });
+        SafeCall(c, "OnDestroy", [&] { c.ReleaseOnDestroy(); });
+    }
     c._destroyed = true;
     Unregister(c);
     auto& list = c.GetGameObject()._components;

@@ -11,20 +11,11 @@
 
 namespace engine {
 
-void Transform::SetLocalPosition(const Vector3& position) {
-    _localPosition = position;
-    ++_version;
-}
+void Transform::SetLocalPosition(const Vector3& position) { _localPosition = position; }
 
-void Transform::SetLocalRotation(const Quaternion& rotation) {
-    _localRotation = glm::normalize(rotation);
-    ++_version;
-}
+void Transform::SetLocalRotation(const Quaternion& rotation) { _localRotation = glm::normalize(rotation); }
 
-void Transform::SetLocalScale(const Vector3& scale) {
-    _localScale = scale;
-    ++_version;
-}
+void Transform::SetLocalScale(const Vector3& scale) { _localScale = scale; }
 
 glm::mat4 Transform::LocalToWorldMatrix() const {
     glm::mat4 local = glm::translate(glm::mat4(1.0f), _localPosition) * glm::mat4_cast(_localRotation) *
@@ -164,7 +155,6 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     } else if (Scene* scene = self.GetScene()) {
         scene->_roots.push_back(keep);
     }
-    ++_version;
     if (worldPositionStays) {
         SetPosition(position);
         SetRotation(rotation);

@@ -56,9 +56,6 @@ public:
     Transform& GetRoot();
     size_t GetSiblingIndex() const;
 
-    // Bumped on every change of this transform's local values or parent.
-    uint64_t GetVersion() const { return _version; }
-
 private:
     friend class GameObject;
     friend class SceneManager;
@@ -67,7 +64,6 @@ private:
     Vector3 _localPosition{0.0f, 0.0f, 0.0f};
     Quaternion _localRotation{1.0f, 0.0f, 0.0f, 0.0f};
     Vector3 _localScale{1.0f, 1.0f, 1.0f};
-    uint64_t _version = 0;
 };
 
 }  // namespace engine

@@ -335,10 +335,8 @@ FileKeyValueStore::~FileKeyValueStore() {
     if (!_dirty) return;
     try {
         Save();
-    } catch (const std::exception& e) {
-        Log::Error("Key-value store " + Quote(_file) + ": saving at shutdown failed: " + e.what());
     } catch (...) {
-        Log::Error("Key-value store " + Quote(_file) + ": saving at shutdown failed");
+        LogCurrentException("[storage] Key-value store " + Quote(_file) + ": saving at shutdown");
     }
 }
 

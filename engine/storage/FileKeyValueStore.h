@@ -72,7 +72,6 @@ public:
     void DeleteAll() override;
     bool Save() override;
 
-    const std::filesystem::path& GetPath() const { return _file; }
     bool IsDirty() const { return _dirty; }
     // Where an undecodable file was moved at load; empty when there was none.
     const std::filesystem::path& GetCorruptCopyPath() const { return _corruptCopy; }

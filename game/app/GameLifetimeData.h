@@ -6,9 +6,11 @@
 #include "engine/net/NetworkManager.h"
 #include "engine/pool/PoolSystem.h"
 #include "engine/ui/EventSystem.h"
+#include "game/core/adverts/AdvertsServiceData.h"
 #include "game/core/scenes/SceneServiceData.h"
 #include "game/core/services/CoroutineView.h"
 #include "game/core/services/DisplayServiceData.h"
+#include "game/core/settings/SettingsServiceData.h"
 #include "game/online/network/NetworkServiceData.h"
 
 namespace game {
@@ -22,11 +24,13 @@ public:
     engine::TemplateRef<engine::ui::EventSystem> eventSystem;
     engine::TemplateRef<CoroutineView> coroutineView;
     engine::TemplateRef<engine::pool::PoolSystem> poolSystem;
+    engine::AssetRef<SettingsServiceData> settingsServiceData;
+    engine::AssetRef<AdvertsServiceData> advertsServiceData;
     engine::TemplateRef<engine::net::NetworkManager> networkManager;
     engine::AssetRef<NetworkServiceData> networkServiceData;
 
     ENGINE_FIELDS(GameLifetimeData, sceneServiceData, displayServiceData, eventSystem, coroutineView,
-                  poolSystem, networkManager, networkServiceData)
+                  poolSystem, settingsServiceData, advertsServiceData, networkManager, networkServiceData)
 };
 
 }  // namespace game

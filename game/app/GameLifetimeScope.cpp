@@ -5,11 +5,13 @@
 #include "engine/core/Exceptions.h"
 #include "engine/di/ContainerBuilder.h"
 #include "engine/di/IObjectResolver.h"
+#include "game/core/adverts/AdvertsService.h"
 #include "game/core/scenes/SceneService.h"
 #include "game/core/services/CoroutinesService.h"
 #include "game/core/services/DisplayService.h"
 #include "game/core/services/PoolService.h"
 #include "game/core/services/TimeScaleService.h"
+#include "game/core/settings/SettingsService.h"
 #include "game/online/network/NetworkService.h"
 
 namespace game {
@@ -32,13 +34,15 @@ void GameLifetimeScope::Configure(engine::di::ContainerBuilder& builder) {
     RegisterDisplayService(builder);
     RegisterCoroutinesService(builder);
     RegisterPoolService(builder);
+    RegisterSettingsService(builder);
     RegisterTimeScaleService(builder);
+    RegisterAdvertsService(builder);
     // The online stack comes last, after the application services.
     RegisterNetworkService(builder);
 }
 
 void GameLifetimeScope::RegisterPersistentSystems(engine::di::ContainerBuilder& builder) {
-    builder.RegisterComponentInNewPrefab<engine::ui::EventSystem>(data->eventSystem, Lifetime::Singleton)
+    builder.RegisterComponentInNewTemplate<engine::ui::EventSystem>(data->eventSystem, Lifetime::Singleton)
         .DontDestroyOnLoad();
 }
 
@@ -53,24 +57,35 @@ void GameLifetimeScope::RegisterDisplayService(engine::di::ContainerBuilder& bui
 }
 
 void GameLifetimeScope::RegisterCoroutinesService(engine::di::ContainerBuilder& builder) {
-    builder.RegisterComponentInNewPrefab<CoroutineView>(data->coroutineView, Lifetime::Singleton)
+    builder.RegisterComponentInNewTemplate<CoroutineView>(data->coroutineView, Lifetime::Singleton)
         .DontDestroyOnLoad();
     builder.Register<CoroutinesService>(Lifetime::Singleton);
 }
 
 void GameLifetimeScope::RegisterPoolService(engine::di::ContainerBuilder& builder) {
-    builder.RegisterComponentInNewPrefab<engine::pool::PoolSystem>(data->poolSystem, Lifetime::Singleton)
+    builder.RegisterComponentInNewTemplate<engine::pool::PoolSystem>(data->poolSystem, Lifetime::Singleton)
         .DontDestroyOnLoad();
     builder.Register<PoolService>(Lifetime::Singleton);
+}
+
+void GameLifetimeScope::RegisterSettingsService(engine::di::ContainerBuilder& builder) {
+    builder.RegisterInstance<SettingsServiceData>(data->settingsServiceData.asset);
+    builder.Register<SettingsService>(Lifetime::Singleton);
 }
 
 void GameLifetimeScope::RegisterTimeScaleService(engine::di::ContainerBuilder& builder) {
     builder.Register<TimeScaleService>(Lifetime::Singleton);
 }
 
+void GameLifetimeScope::RegisterAdvertsService(engine::di::ContainerBuilder& builder) {
+    builder.RegisterInstance<AdvertsServiceData>(data->advertsServiceData.asset);
+    builder.Register<AdvertsService>(Lifetime::Singleton);
+}
+
 void GameLifetimeScope::RegisterNetworkService(engine::di::ContainerBuilder& builder) {
     builder
-        .RegisterComponentInNewPrefab<engine::net::NetworkManager>(data->networkManager, Lifetime::Singleton)
+        .RegisterComponentInNewTemplate<engine::net::NetworkManager>(data->networkManager,
+                                                                     Lifetime::Singleton)
         .DontDestroyOnLoad();
     builder.RegisterInstance<NetworkServiceData>(data->networkServiceData.asset);
     builder.Register<NetworkService>(Lifetime::Singleton);
@@ -85,7 +100,9 @@ void GameLifetimeScope::PrepareSystems(engine::di::IObjectResolver& resolver) {
     // (the session handler and connection recovery join here as they are built).
     resolver.Resolve<engine::net::NetworkManager>();
     resolver.Resolve<NetworkService>();
+    resolver.Resolve<SettingsService>()->InitializeSettings();
     resolver.Resolve<DisplayService>()->InitializeResolution();
+    resolver.Resolve<AdvertsService>()->Initialize();
 }
 
 }  // namespace game

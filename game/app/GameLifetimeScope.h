@@ -35,7 +35,9 @@ private:
     void RegisterDisplayService(engine::di::ContainerBuilder& builder);
     void RegisterCoroutinesService(engine::di::ContainerBuilder& builder);
     void RegisterPoolService(engine::di::ContainerBuilder& builder);
+    void RegisterSettingsService(engine::di::ContainerBuilder& builder);
     void RegisterTimeScaleService(engine::di::ContainerBuilder& builder);
+    void RegisterAdvertsService(engine::di::ContainerBuilder& builder);
     void RegisterNetworkService(engine::di::ContainerBuilder& builder);
 };
 

@@ -10,14 +10,15 @@ namespace game {
 SceneService::SceneService(std::shared_ptr<CoroutinesService> coroutinesService,
                            std::shared_ptr<SceneServiceData> data,
                            std::shared_ptr<engine::di::LifetimeScope> fallbackScope)
-    : _coroutinesService(std::move(coroutinesService)),
+    : _app(fallbackScope->GetApplication()),
+      _coroutinesService(std::move(coroutinesService)),
       _data(std::move(data)),
       _fallbackScope(fallbackScope.get()) {}
 
 void SceneService::SetLifeTimeScope(engine::di::LifetimeScope* scope) { _externalScope = scope; }
 
 void SceneService::LoadMenu() {
-    const engine::Scene* active = engine::SceneManager::Current().GetActiveScene();
+    const engine::Scene* active = _app.Module<engine::SceneManager>().GetActiveScene();
     if (active && active->IsValid() && active->GetName() == SceneServiceData::MenuScene) return;
     LoadScene(_data->menuSceneReference, _externalScope);
 }
@@ -66,6 +67,7 @@ engine::Routine SceneService::LoadSceneAsync(std::weak_ptr<SceneService> weakSel
     }
     self->CreateScope(*parent);
     const engine::Ref<SceneLoaderLifetimeScope> loader = self->_currentScope;
+    engine::AssetDatabase& assets = self->_app.Module<engine::AssetDatabase>();
     std::shared_ptr<SceneLoaderPresenter> presenter;
     if (auto* created = loader.Get(); created && created->IsBuilt())
         presenter = created->GetContainer()->Resolve<SceneLoaderPresenter>();
@@ -75,7 +77,7 @@ engine::Routine SceneService::LoadSceneAsync(std::weak_ptr<SceneService> weakSel
     self.reset();
 
     engine::SceneLoadHandle handle =
-        engine::AssetDatabase::Current().LoadSceneAsync(reference.address, /*activateOnLoad=*/false, 100);
+        assets.LoadSceneAsync(reference.address, /*activateOnLoad=*/false, LoadPriority);
     setProgress(0.0f);
     while (!handle.IsDone()) {
         setProgress(LoadingStep * handle.PercentComplete());

@@ -24,6 +24,8 @@ public:
 
     static constexpr float LoadingStep = 0.8f;
     static constexpr float ActivationStep = 0.2f;
+    // Scene loads outrank other asset work queued in the same frame.
+    static constexpr int32_t LoadPriority = 100;
 
     SceneService(std::shared_ptr<CoroutinesService> coroutinesService, std::shared_ptr<SceneServiceData> data,
                  std::shared_ptr<engine::di::LifetimeScope> fallbackScope);
@@ -51,6 +53,9 @@ private:
     void DisposeScope(const engine::Ref<engine::di::LifetimeScope>& usedScope,
                       const engine::Ref<SceneLoaderLifetimeScope>& loader);
 
+    // The application of the scope that registers the service: its scenes and assets are the
+    // ones this service changes, whichever application was stepped last.
+    engine::Application& _app;
     std::shared_ptr<CoroutinesService> _coroutinesService;
     std::shared_ptr<SceneServiceData> _data;
     engine::Ref<engine::di::LifetimeScope> _externalScope;

@@ -7,11 +7,11 @@ CoroutinesService::CoroutinesService(std::shared_ptr<CoroutineView> view) : _vie
 engine::RoutineHandle CoroutinesService::StartCoroutine(engine::Routine routine) {
     CoroutineView* view = _view.Get();
     if (!view) return {};
-    return view->StartCoroutine(std::move(routine));
+    return view->StartRoutine(std::move(routine));
 }
 
 void CoroutinesService::StopCoroutine(const engine::RoutineHandle& handle) {
-    if (CoroutineView* view = _view.Get()) view->StopCoroutine(handle);
+    if (CoroutineView* view = _view.Get()) view->StopRoutine(handle);
 }
 
 }  // namespace game

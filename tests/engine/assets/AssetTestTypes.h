@@ -19,6 +19,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/SceneManager.h"
+#include "harness/TempDirectory.h"
 #include "harness/TestApp.h"
 
 namespace assettest {
@@ -137,31 +138,16 @@ inline void RegisterTestTypes(engine::TypeRegistry& registry) {
     registry.RegisterDataAsset<OtherData>();
 }
 
-// A fresh asset folder the test writes its files into; removed afterwards.
+// A fresh asset folder the test writes its files into, by address; removed afterwards.
 class TempAssets {
 public:
-    TempAssets() {
-        static std::atomic<int> counter{0};
-        _root = std::filesystem::temp_directory_path() /
-                ("engine_assets_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-        std::filesystem::create_directories(_root);
-    }
-    ~TempAssets() {
-        std::error_code ec;
-        std::filesystem::remove_all(_root, ec);
-    }
-    TempAssets(const TempAssets&) = delete;
-    TempAssets& operator=(const TempAssets&) = delete;
-
     void Write(const std::string& address, const std::string& text) const {
-        const auto path = _root / (address + ".json");
-        std::filesystem::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary) << text;
+        _folder.Write(address + ".json", text);
     }
-    const std::filesystem::path& Root() const { return _root; }
+    const std::filesystem::path& Root() const { return _folder.Path(); }
 
 private:
-    std::filesystem::path _root;
+    harness::TempDirectory _folder{"engine-assets"};
 };
 
 // An application with the test types registered and an asset folder of its own.

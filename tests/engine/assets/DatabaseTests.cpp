@@ -52,6 +52,29 @@ TEST_F(Database, ValidateAllReportsOnlyTheBrokenFileOfAFolder) {
     EXPECT_FALSE(db.Validate("scenes/Gone").empty());
 }
 
+TEST_F(Database, AnOverlayShadowsSingleFilesAndGoesAwayWithoutATrace) {
+    files.Write("data/Speed", R"({"type": "TuningData", "fields": {"speed": 2}})");
+    files.Write("data/Label", R"({"type": "TuningData", "fields": {"label": "root"}})");
+    harness::TempDirectory overlay("overlay");
+    overlay.Write("data/Speed.json", R"({"type": "TuningData", "fields": {"speed": 9}})");
+    overlay.Write("data/Extra.json", R"({"type": "TuningData", "fields": {"cuont": 1}})");
+    EXPECT_FLOAT_EQ(db.LoadDataAsset<TuningData>("data/Speed")->speed, 2.0f);
+
+    // Setting it forgets what was cached, so the shadowed file is read anew.
+    db.SetOverlayRoot(overlay.Path());
+    EXPECT_FLOAT_EQ(db.LoadDataAsset<TuningData>("data/Speed")->speed, 9.0f);
+    EXPECT_EQ(db.LoadDataAsset<TuningData>("data/Label")->label, "root");
+    EXPECT_TRUE(db.Exists("data/Extra"));
+    // Validation covers both folders, each address once.
+    const auto problems = db.ValidateAll();
+    ASSERT_EQ(problems.size(), 1u) << testing::PrintToString(problems);
+    EXPECT_EQ(problems[0].rfind("data/Extra.json: ", 0), 0u) << problems[0];
+
+    db.SetOverlayRoot({});
+    EXPECT_FLOAT_EQ(db.LoadDataAsset<TuningData>("data/Speed")->speed, 2.0f);
+    EXPECT_FALSE(db.Exists("data/Extra"));
+}
+
 TEST(DatabaseRoot, DefaultsToTheEnvironmentsAssetFolder) {
     const char* saved = std::getenv("ASSETS_DIR");
     const std::string restore = saved ? saved : "";

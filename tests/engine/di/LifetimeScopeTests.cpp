@@ -293,9 +293,10 @@ public:
 protected:
     void Configure(di::ContainerBuilder& builder) override {
         GameScope::Configure(builder);
-        builder.RegisterComponentInNewPrefab(kept, Lifetime::Singleton).DontDestroyOnLoad();
-        builder.RegisterComponentInNewPrefab<RunnerView>(local, Lifetime::Transient).As<engine::Component>();
-        builder.RegisterComponentInNewPrefab(empty, Lifetime::Singleton).As<di::IInjectable>();
+        builder.RegisterComponentInNewTemplate(kept, Lifetime::Singleton).DontDestroyOnLoad();
+        builder.RegisterComponentInNewTemplate<RunnerView>(local, Lifetime::Transient)
+            .As<engine::Component>();
+        builder.RegisterComponentInNewTemplate(empty, Lifetime::Singleton).As<di::IInjectable>();
     }
 };
 

@@ -19,10 +19,7 @@ struct Ticker : engine::RoutineHost {
     std::vector<std::string>* log = nullptr;
     std::string name;
     void Update() override { log->push_back(name + ".Update@" + std::to_string(engine::Time::FrameCount())); }
-    void OnDisable() override {
-        log->push_back(name + ".OnDisable");
-        RoutineHost::OnDisable();
-    }
+    void OnDisable() override { log->push_back(name + ".OnDisable"); }
 };
 
 engine::Routine Count(std::vector<std::string>& log, std::string name) {
@@ -48,7 +45,7 @@ TEST(ApplicationsInTurn, ObjectsAndRoutinesBelongToTheirOwnApplication) {
     client.app.Step();  // the client was stepped last
 
     // Touching the host's object while the client is current.
-    hostTicker.StartCoroutine(Count(log, "host"));
+    hostTicker.StartRoutine(Count(log, "host"));
     EXPECT_EQ(engine::RoutineRunner::Of(hostTicker).RunningCount(), 1u);
     EXPECT_EQ(client.app.Module<engine::RoutineRunner>().RunningCount(), 0u);
     auto& extra = hostTicker.GetGameObject().AddComponent<Ticker>();

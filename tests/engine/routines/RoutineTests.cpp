@@ -43,7 +43,7 @@ Routine Steps(std::vector<std::string>& log) {
 }
 
 TEST_F(Routines, FirstStepRunsInsideStartAndLaterStepsOncePerFrame) {
-    host->StartCoroutine(Steps(log));
+    host->StartRoutine(Steps(log));
     EXPECT_EQ(log, (std::vector<std::string>{"step1"}));
     t->app.StepFrames(3);
     EXPECT_EQ(log, (std::vector<std::string>{"step1", "step2@1", "step3@2"}));
@@ -59,7 +59,7 @@ TEST_F(Routines, NextFrameResumesAfterTheTickPhaseAndEndOfFrameAfterLateUpdate) 
         co_await engine::WaitForEndOfFrame();
         l.push_back("end-of-frame");
     };
-    host->StartCoroutine(routine(log));
+    host->StartRoutine(routine(log));
     t->app.Step();
     EXPECT_EQ(log, (std::vector<std::string>{"tick", "resumed", "late", "end-of-frame"}));
 }
@@ -73,8 +73,8 @@ TEST_F(Routines, ScaledWaitsFreezeAtTimeScaleZeroAndRealtimeWaitsDoNot) {
         l.push_back(real ? "real" : "scaled");
     };
     engine::Time::SetTimeScale(0.0f);
-    host->StartCoroutine(wait(log, false));
-    host->StartCoroutine(wait(log, true));
+    host->StartRoutine(wait(log, false));
+    host->StartRoutine(wait(log, true));
     t->app.StepFrames(10);
     EXPECT_EQ(log, (std::vector<std::string>{"real"}));
     engine::Time::SetTimeScale(1.0f);
@@ -94,7 +94,7 @@ TEST_F(Routines, WaitUntilTestsOncePerFrame) {
         });
         log.push_back("done");
     };
-    host->StartCoroutine(routine());
+    host->StartRoutine(routine());
     t->app.StepFrames(3);
     EXPECT_EQ(calls, 3);
     ready = true;
@@ -110,25 +110,25 @@ TEST_F(Routines, StopByHandleNeverRunsTheRestAndDestroysLocals) {
         co_await engine::NextFrame();
         l.push_back("after");
     };
-    RoutineHandle handle = host->StartCoroutine(routine(std::move(tracker), log));
+    RoutineHandle handle = host->StartRoutine(routine(std::move(tracker), log));
     EXPECT_TRUE(handle.IsRunning());
-    host->StopCoroutine(handle);
+    host->StopRoutine(handle);
     EXPECT_FALSE(handle.IsRunning());
     EXPECT_TRUE(watch.expired());
     t->app.StepFrames(2);
     EXPECT_EQ(log, (std::vector<std::string>{"before"}));
-    host->StopCoroutine(handle);  // stopping twice does nothing
+    host->StopRoutine(handle);  // stopping twice does nothing
 }
 
 TEST_F(Routines, ARoutineCanStopItself) {
     RoutineHandle handle;
     auto routine = [&]() -> Routine {
         co_await engine::NextFrame();
-        host->StopCoroutine(handle);
+        host->StopRoutine(handle);
         co_await engine::NextFrame();
         log.push_back("unreachable");
     };
-    handle = host->StartCoroutine(routine());
+    handle = host->StartRoutine(routine());
     t->app.StepFrames(3);
     EXPECT_TRUE(log.empty());
     EXPECT_EQ(engine::RoutineRunner::Current().RunningCount(), 0u);
@@ -141,7 +141,7 @@ TEST_F(Routines, DestroyingTheHostEndsItsRoutines) {
             l.push_back("tick");
         }
     };
-    host->StartCoroutine(routine(log));
+    host->StartRoutine(routine(log));
     t->app.Step();
     engine::Object::Destroy(&host->GetGameObject());
     t->app.StepFrames(3);
@@ -156,7 +156,7 @@ TEST_F(Routines, DeactivatingTheHostObjectStopsItsRoutinesButDisablingTheCompone
             l.push_back(name);
         }
     };
-    host->StartCoroutine(routine(log, "a"));
+    host->StartRoutine(routine(log, "a"));
     host->SetEnabled(false);
     t->app.Step();
     EXPECT_EQ(log, (std::vector<std::string>{"a"}));
@@ -164,8 +164,43 @@ TEST_F(Routines, DeactivatingTheHostObjectStopsItsRoutinesButDisablingTheCompone
     t->app.StepFrames(2);
     EXPECT_EQ(log, (std::vector<std::string>{"a"}));
     // An inactive host cannot start routines.
-    EXPECT_FALSE(host->StartCoroutine(routine(log, "b")).IsValid());
+    EXPECT_FALSE(host->StartRoutine(routine(log, "b")).IsValid());
     EXPECT_TRUE(t->log->Contains(engine::LogLevel::Error, "inactive"));
+}
+
+// A subclass's own disable and destroy callbacks, written without calling the base class,
+// cannot keep the host's routines running after it goes.
+struct ForgetfulHost : engine::RoutineHost {
+    int disabled = 0;
+    int destroyed = 0;
+    void OnDisable() override { ++disabled; }
+    void OnDestroy() override { ++destroyed; }
+};
+
+TEST_F(Routines, HostCleanUpSurvivesSubclassOverrides) {
+    const std::vector<std::pair<const char*, std::function<void(ForgetfulHost&)>>> endings = {
+        {"deactivate", [](ForgetfulHost& h) { h.GetGameObject().SetActive(false); }},
+        {"destroy", [](ForgetfulHost& h) { engine::Object::Destroy(&h.GetGameObject()); }},
+    };
+    auto routine = [](std::vector<std::string>& l) -> Routine {
+        for (;;) {
+            co_await engine::NextFrame();
+            l.push_back("tick");
+        }
+    };
+    for (const auto& [name, end] : endings) {
+        SCOPED_TRACE(name);
+        log.clear();
+        auto& own = GameObject::Create(name).AddComponent<ForgetfulHost>();
+        own.StartRoutine(routine(log));
+        end(own);
+        // A destroy is carried out at the end of the frame; that frame may still run it once.
+        t->app.Step();
+        log.clear();
+        t->app.StepFrames(2);
+        EXPECT_TRUE(log.empty());
+        EXPECT_EQ(engine::RoutineRunner::Current().RunningCount(), 0u);
+    }
 }
 
 Routine Inner(std::vector<std::string>& log) {
@@ -180,7 +215,7 @@ TEST_F(Routines, NestedRoutineStartsAtOnceAndTheOuterGoesOnWhenItEnds) {
         co_await Inner(l);
         l.push_back("outer-end@" + std::to_string(engine::Time::FrameCount()));
     };
-    host->StartCoroutine(outer(log));
+    host->StartRoutine(outer(log));
     EXPECT_EQ(log, (std::vector<std::string>{"outer-start", "inner-start"}));
     t->app.Step();
     EXPECT_EQ(log, (std::vector<std::string>{"outer-start", "inner-start", "inner-end", "outer-end@1"}));
@@ -191,12 +226,12 @@ TEST_F(Routines, WaitingOnAnotherRoutineByHandle) {
         co_await engine::WaitForSeconds(0.2f);
         l.push_back("slow-done");
     };
-    RoutineHandle slowHandle = host->StartCoroutine(slow(log));
+    RoutineHandle slowHandle = host->StartRoutine(slow(log));
     auto waiter = [](RoutineHandle h, std::vector<std::string>& l) -> Routine {
         co_await h;
         l.push_back("waiter-done");
     };
-    host->StartCoroutine(waiter(slowHandle, log));
+    host->StartRoutine(waiter(slowHandle, log));
     t->app.StepFrames(4);
     EXPECT_EQ(log, (std::vector<std::string>{"slow-done", "waiter-done"}));
 }
@@ -210,7 +245,7 @@ TEST_F(Routines, AnExceptionEndsTheRoutineAndIsLogged) {
         co_await failing();
         l.push_back("unreachable");
     };
-    host->StartCoroutine(outer(log));
+    host->StartRoutine(outer(log));
     t->app.StepFrames(2);
     EXPECT_TRUE(log.empty());
     EXPECT_TRUE(t->log->Contains(engine::LogLevel::Error, "broken step"));
@@ -225,10 +260,10 @@ TEST_F(Routines, RoutinesStartedInsideARoutineRunTheirFirstStepAtOnce) {
     };
     auto parent = [&](std::vector<std::string>& l) -> Routine {
         co_await engine::NextFrame();
-        host->StartCoroutine(child(l));
+        host->StartRoutine(child(l));
         l.push_back("parent-after-start");
     };
-    host->StartCoroutine(parent(log));
+    host->StartRoutine(parent(log));
     t->app.StepFrames(2);
     EXPECT_EQ(log, (std::vector<std::string>{"child-first", "parent-after-start", "child-second@2"}));
 }
@@ -248,7 +283,7 @@ TEST_F(Routines, AWaitConditionThatThrowsEndsTheRoutineInsteadOfTheFrame) {
     auto& go = GameObject::Create("Target");
     auto& target = go.AddComponent<Target>();
     bool resumed = false;
-    auto handle = host->StartCoroutine(WaitForTarget(engine::Ref<Target>(target), &resumed));
+    auto handle = host->StartRoutine(WaitForTarget(engine::Ref<Target>(target), &resumed));
     t->app.Step();
     engine::Object::Destroy(&go);
     t->app.Step();
@@ -266,7 +301,7 @@ Routine WaitOnNamedOwningPredicate(std::shared_ptr<int> value) {
 
 TEST_F(Routines, PredicatesThatOwnCapturesAreNamedAndReleaseThemOnce) {
     auto value = std::make_shared<int>(0);
-    auto handle = host->StartCoroutine(WaitOnNamedOwningPredicate(value));
+    auto handle = host->StartRoutine(WaitOnNamedOwningPredicate(value));
     t->app.StepFrames(2);
     *value = 1;
     t->app.StepFrames(2);

@@ -11,6 +11,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
+#include "harness/TempDirectory.h"
 
 namespace engine::storage::test {
 
@@ -18,19 +19,12 @@ namespace engine::storage::test {
 class StorageDirectory {
 public:
     StorageDirectory() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "storage-test-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        _root = pattern;
         _application.SetLogSink(_log);
         _application.MakeCurrent();
     }
-    ~StorageDirectory() {
-        std::error_code ec;
-        std::filesystem::remove_all(_root, ec);
-    }
 
-    const std::filesystem::path& Root() const { return _root; }
-    std::filesystem::path File(const std::string& name = "prefs.json") const { return _root / name; }
+    const std::filesystem::path& Root() const { return _folder.Path(); }
+    std::filesystem::path File(const std::string& name = "prefs.json") const { return _folder / name; }
     CapturingLogSink& Log() { return *_log; }
 
     static void Write(const std::filesystem::path& file, const std::string& text) {
@@ -44,14 +38,14 @@ public:
     }
     std::vector<std::string> Names() const {
         std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(_root))
+        for (const auto& entry : std::filesystem::directory_iterator(Root()))
             names.push_back(entry.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }
 
 private:
-    std::filesystem::path _root;
+    harness::TempDirectory _folder{"storage-test"};
     std::shared_ptr<CapturingLogSink> _log = std::make_shared<CapturingLogSink>();
     Application _application;
 };

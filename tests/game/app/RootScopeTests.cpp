@@ -36,6 +36,15 @@ TEST(RootScope, BuildCallbackMakesThePersistentObjectsAndSetsTheResolution) {
     EXPECT_EQ(h.log->Count(engine::LogLevel::Error), 0u);
 }
 
+TEST(RootScope, ReadsItsServicesDataFromTheAssets) {
+    harness::GameHarness h;
+    h.assets.Write("data/DisplayServiceData",
+                   R"({"type": "DisplayServiceData", "fields": {"multiplier": 0.5}})");
+    h.StartRoot();
+    EXPECT_EQ(engine::render::Screen::Width(), 1200);
+    EXPECT_EQ(engine::render::Screen::Height(), 540);
+}
+
 TEST(RootScope, PersistentObjectsSurviveSceneLoads) {
     harness::GameHarness h;
     h.StartRoot();

@@ -78,9 +78,10 @@ protected:
 TEST_F(PrefabService, InstallsOneHandlerPerTemplateOnceAndAgainAfterARestart) {
     Peer& client = s.Client(0);
     EXPECT_TRUE(prefabs->IsRegistered());
-    EXPECT_EQ(client.manager->InstanceHandlerCount(), 2u);
+    EXPECT_EQ(client.manager->InstanceHandlerCount(), client.manager->networkTemplates.size());
     ASSERT_TRUE(s.Connect());
-    EXPECT_EQ(client.manager->InstanceHandlerCount(), 2u) << "a client start while installed adds nothing";
+    EXPECT_EQ(client.manager->InstanceHandlerCount(), client.manager->networkTemplates.size())
+        << "a client start while installed adds nothing";
 
     client.App().MakeCurrent();
     client.manager->Shutdown();
@@ -89,7 +90,7 @@ TEST_F(PrefabService, InstallsOneHandlerPerTemplateOnceAndAgainAfterARestart) {
     EXPECT_EQ(client.manager->InstanceHandlerCount(), 0u);
     ASSERT_TRUE(s.StartClient(client));
     EXPECT_TRUE(prefabs->IsRegistered());
-    EXPECT_EQ(client.manager->InstanceHandlerCount(), 2u);
+    EXPECT_EQ(client.manager->InstanceHandlerCount(), client.manager->networkTemplates.size());
 
     container->Dispose();
     EXPECT_EQ(client.manager->InstanceHandlerCount(), 0u) << "disposal removes them";

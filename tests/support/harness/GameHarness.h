@@ -9,6 +9,7 @@
 #include "engine/scene/SceneManager.h"
 #include "game/app/GameLifetimeScope.h"
 #include "game/app/GameTypes.h"
+#include "harness/AssetOverlay.h"
 #include "harness/TestApp.h"
 
 namespace harness {
@@ -48,6 +49,8 @@ struct GameHarness : TestApp {
     }
 
     game::GameLifetimeScope* root = nullptr;
+    // Per-test replacements of asset files (write them before the assets are first loaded).
+    AssetOverlay assets{engine::AssetDatabase::Current()};
 };
 
 }  // namespace harness
