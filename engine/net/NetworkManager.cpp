@@ -153,6 +153,7 @@ void NetworkManager::ResetSession() {
     _localClientId = 0;
     _nextClientId = 1;
     _connectedIds.clear();
+    for (auto& peer : _peers) _retired.push_back(std::move(peer));
     _peers.clear();
     _droppedMessages = 0;
     _playerObjects.clear();
@@ -185,6 +186,7 @@ void NetworkManager::FinishShutdown(bool remoteEnded) {
 // ---- the frame ----
 
 void NetworkManager::NetworkReceive() {
+    ReleaseRetired();
     if (!_isListening) return;
     if (NetworkTransport* transport = GetTransport()) {
         transport->Poll(*this);
@@ -199,6 +201,7 @@ void NetworkManager::NetworkReceive() {
 }
 
 void NetworkManager::NetworkSend() {
+    ReleaseRetired();
     if (!_isListening) return;
     if (_sceneManager && enableSceneManagement) _sceneManager->Update();
     if (!_isListening) return;
@@ -216,11 +219,11 @@ void NetworkManager::NetworkSend() {
         _shutdownStarted = true;
         _shutdownDeadline = now + shutdownFlushTimeOut;
         if (_discardQueue) {
-            for (Peer& peer : _peers) peer.reliable.clear(), peer.unreliable.clear();
+            for (auto& peer : _peers) peer->reliable.clear(), peer->unreliable.clear();
         } else {
             FlushAll();
         }
-        for (Peer& peer : _peers) transport->DisconnectRemote(peer.connection);
+        for (auto& peer : _peers) transport->DisconnectRemote(peer->connection);
         transport->Flush();
         if (_discardQueue) {
             FinishShutdown(false);
@@ -230,18 +233,29 @@ void NetworkManager::NetworkSend() {
     if (transport->IsIdle() || now >= _shutdownDeadline) FinishShutdown(false);
 }
 
+void NetworkManager::ReleaseRetired() { _retired.clear(); }
+
 // ---- transport events ----
 
 NetworkManager::Peer* NetworkManager::FindPeer(ConnectionId connection) {
-    for (Peer& peer : _peers)
-        if (peer.connection == connection) return &peer;
+    for (auto& peer : _peers)
+        if (peer->connection == connection) return peer.get();
     return nullptr;
 }
 
 NetworkManager::Peer* NetworkManager::FindClient(ClientId clientId) {
-    for (Peer& peer : _peers)
-        if (peer.approved && peer.clientId == clientId) return &peer;
+    for (auto& peer : _peers)
+        if (peer->approved && peer->clientId == clientId) return peer.get();
     return nullptr;
+}
+
+void NetworkManager::RetirePeer(ConnectionId connection) {
+    for (auto it = _peers.begin(); it != _peers.end(); ++it)
+        if ((*it)->connection == connection) {
+            _retired.push_back(std::move(*it));
+            _peers.erase(it);
+            return;
+        }
 }
 
 std::string NetworkManager::PeerName(const Peer& peer) const {
@@ -257,12 +271,12 @@ void NetworkManager::OnTransportConnect(ConnectionId connection) {
         GetTransport()->DisconnectRemote(connection);
         return;
     }
-    Peer peer;
-    peer.connection = connection;
-    peer.connectedAt = _app->GetClock().unscaledTime;
+    auto peer = std::make_unique<Peer>();
+    peer->connection = connection;
+    peer->connectedAt = _app->GetClock().unscaledTime;
     _peers.push_back(std::move(peer));
     if (!_isServer) {
-        Peer& host = _peers.back();
+        Peer& host = *_peers.back();
         host.requested = host.approved = true;
         ConnectionRequestMessage request{_connectionData};
         QueueMessage(host, MessageKind::ConnectionRequest, request);
@@ -306,7 +320,7 @@ void NetworkManager::OnTransportDisconnect(ConnectionId connection) {
         OnClientDisconnectedEvent.Raise(clientId);
         RemoveClient(clientId);
     }
-    std::erase_if(_peers, [&](const Peer& p) { return p.connection == connection; });
+    RetirePeer(connection);
 }
 
 void NetworkManager::OnTransportFailure() {
@@ -319,12 +333,12 @@ void NetworkManager::OnTransportFailure() {
 void NetworkManager::CheckPendingTimeouts() {
     const float now = _app->GetClock().unscaledTime;
     std::vector<ConnectionId> expired;
-    for (const Peer& peer : _peers)
-        if (!peer.approved && now - peer.connectedAt > approvalTimeOut) expired.push_back(peer.connection);
+    for (const auto& peer : _peers)
+        if (!peer->approved && now - peer->connectedAt > approvalTimeOut) expired.push_back(peer->connection);
     for (ConnectionId connection : expired) {
         Log::Warning("[net] Connection " + std::to_string(connection) + " did not ask for approval in time");
         GetTransport()->DisconnectRemote(connection);
-        std::erase_if(_peers, [&](const Peer& p) { return p.connection == connection; });
+        RetirePeer(connection);
     }
 }
 
@@ -350,8 +364,11 @@ void NetworkManager::HandleConnectionRequest(Peer& peer, const ConnectionRequest
             LogCurrentException("[net] Connection approval");
             response.Approved = false;
         }
-        // A subscriber may have ended the session.
-        if (!_isListening || !FindPeer(connection)) return;
+        // A subscriber may have ended the session or closed this connection.
+        Peer* still = _isListening ? FindPeer(connection) : nullptr;
+        if (!still) return;
+        CompleteApproval(*still, response);
+        return;
     }
     CompleteApproval(peer, response);
 }
@@ -365,7 +382,7 @@ void NetworkManager::CompleteApproval(Peer& peer, const ConnectionApprovalRespon
         FlushPeer(peer);
         GetTransport()->DisconnectRemote(peer.connection);
         const ConnectionId connection = peer.connection;
-        std::erase_if(_peers, [&](const Peer& p) { return p.connection == connection; });
+        RetirePeer(connection);
         return;
     }
     peer.approved = true;
@@ -412,7 +429,7 @@ void NetworkManager::DisconnectClient(ClientId clientId, const std::string& reas
     GetTransport()->DisconnectRemote(connection);
     OnClientDisconnectedEvent.Raise(clientId);
     RemoveClient(clientId);
-    std::erase_if(_peers, [&](const Peer& p) { return p.connection == connection; });
+    RetirePeer(connection);
 }
 
 void NetworkManager::RemoveClient(ClientId clientId) {
@@ -463,7 +480,7 @@ void NetworkManager::FlushPeer(Peer& peer) {
 }
 
 void NetworkManager::FlushAll() {
-    for (Peer& peer : _peers) FlushPeer(peer);
+    for (auto& peer : _peers) FlushPeer(*peer);
     if (NetworkTransport* transport = GetTransport()) transport->Flush();
 }
 
@@ -480,7 +497,7 @@ void NetworkManager::Offend(Peer& peer, const std::string& what) {
         } else {
             const ConnectionId connection = peer.connection;
             GetTransport()->DisconnectRemote(connection);
-            std::erase_if(_peers, [&](const Peer& p) { return p.connection == connection; });
+            RetirePeer(connection);
         }
     } else {
         Log::Warning("[net] Leaving the session: the host sent " + std::to_string(peer.offences) +

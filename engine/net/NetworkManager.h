@@ -184,6 +184,10 @@ private:
 
     // Wire.
     Peer* FindPeer(ConnectionId connection);
+    void RetirePeer(ConnectionId connection);
+    // Frees retired peers; called between messages, never while one is handled.
+    void ReleaseRetired();
+    Peer* HostPeer() { return _peers.empty() ? nullptr : _peers.front().get(); }
     Peer* FindClient(ClientId clientId);
     bool IsReady(const Peer& peer) const { return peer.approved && peer.synchronised && !peer.loading; }
     void Queue(Peer& peer, Channel channel, MessageKind kind, std::span<const uint8_t> body);
@@ -237,7 +241,11 @@ private:
     ClientId _localClientId = 0;
     ClientId _nextClientId = 1;
     std::vector<ClientId> _connectedIds;
-    std::vector<Peer> _peers;  // host: every connection; client: the host, once connected
+    // Host: every connection; client: the host, once connected. Held by pointer and retired
+    // rather than freed, so that a handler that disconnects a peer while a message of another
+    // (or its own) is being handled leaves no reference dangling.
+    std::vector<std::unique_ptr<Peer>> _peers;
+    std::vector<std::unique_ptr<Peer>> _retired;
     std::vector<uint8_t> _connectionData;
     std::string _disconnectReason;
     uint64_t _droppedMessages = 0;

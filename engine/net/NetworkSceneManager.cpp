@@ -56,10 +56,10 @@ SceneEventProgressStatus NetworkSceneManager::LoadScene(const std::string& scene
     _load.deadline = _manager._app->GetClock().unscaledTime + _manager.loadSceneTimeOut;
     SceneLoadMessage message{_load.eventId, sceneName, mode};
     for (auto& peer : _manager._peers) {
-        if (!peer.approved || !peer.synchronised) continue;
-        peer.loading = true;
-        _load.pending.push_back(peer.clientId);
-        _manager.QueueMessage(peer, MessageKind::SceneLoad, message);
+        if (!peer->approved || !peer->synchronised) continue;
+        peer->loading = true;
+        _load.pending.push_back(peer->clientId);
+        _manager.QueueMessage(*peer, MessageKind::SceneLoad, message);
     }
     _load.handle = assets.LoadSceneAsync(address, true);
     return SceneEventProgressStatus::Started;
@@ -161,8 +161,8 @@ void NetworkSceneManager::CompleteHostLoad(float now, bool force) {
     _load.pending.clear();
     SceneLoadCompletedMessage message{eventId, sceneName, mode, completed, timedOut};
     for (auto& peer : _manager._peers)
-        if (peer.approved && peer.synchronised)
-            _manager.QueueMessage(peer, MessageKind::SceneLoadCompleted, message);
+        if (peer->approved && peer->synchronised)
+            _manager.QueueMessage(*peer, MessageKind::SceneLoadCompleted, message);
     OnLoadEventCompletedEvent.Raise(sceneName, mode, completed, timedOut);
 }
 
@@ -207,10 +207,11 @@ void NetworkSceneManager::FinishClientLoad() {
         }
     }
     _clientLoad.active = false;
-    if (_manager._peers.empty()) return;
+    auto* host = _manager.HostPeer();
+    if (!host) return;
     SceneAckMessage ack{_clientLoad.eventId};
-    _manager.QueueMessage(_manager._peers.front(),
-                          _clientLoad.sync ? MessageKind::SceneSyncLoaded : MessageKind::SceneLoaded, ack);
+    _manager.QueueMessage(*host, _clientLoad.sync ? MessageKind::SceneSyncLoaded : MessageKind::SceneLoaded,
+                          ack);
 }
 
 }  // namespace engine::net

@@ -83,8 +83,8 @@ void NetworkManager::SpawnObject(NetworkObject& object, ClientId owner, bool pla
     object.InvokeSpawn();
     if (!object._isSpawned) return;  // despawned by its own spawn callback
     if (!object.spawnWithObservers) return;
-    for (Peer& peer : _peers)
-        if (IsReady(peer) && !Contains(object._hiddenFrom, peer.clientId)) SendSpawn(peer, object);
+    for (auto& peer : _peers)
+        if (IsReady(*peer) && !Contains(object._hiddenFrom, peer->clientId)) SendSpawn(*peer, object);
 }
 
 void NetworkManager::SendSpawn(Peer& peer, NetworkObject& object) {
@@ -332,8 +332,8 @@ void NetworkManager::PublishVariableChange(NetworkBehaviour& behaviour, NetworkV
             if (!variable.CanClientRead(observer)) continue;
             if (Peer* peer = FindClient(observer)) QueueMessage(*peer, MessageKind::VariableChange, message);
         }
-    } else if (!_peers.empty()) {
-        QueueMessage(_peers.front(), MessageKind::VariableChange, message);
+    } else if (Peer* host = HostPeer()) {
+        QueueMessage(*host, MessageKind::VariableChange, message);
     }
 }
 
@@ -356,11 +356,12 @@ void NetworkManager::HandleVariableChange(Peer& peer, const VariableChangeMessag
             return;
         }
     }
+    // Taken first: the change notification runs game code, which may disconnect this peer.
+    const ClientId sender = peer.clientId;
     BufferReader reader(message.change);
     variable.ReadChange(reader);
-    if (!_isServer || !_isListening) return;
+    if (!_isServer || !_isListening || !GetSpawnedObject(message.objectId)) return;
     // Passed on, as it came, to everyone else who sees the object and may read the variable.
-    const ClientId sender = peer.clientId;
     for (ClientId observer : object->_observers) {
         if (observer == sender || !variable.CanClientRead(observer)) continue;
         if (Peer* other = FindClient(observer)) QueueMessage(*other, MessageKind::VariableChange, message);
@@ -384,9 +385,10 @@ bool NetworkManager::SendServerCall(NetworkBehaviour& behaviour, uint32_t callId
         }
         return true;
     }
-    if (_peers.empty() || payload.size() + 14 > static_cast<size_t>(maxMessageSize)) return false;
+    Peer* host = HostPeer();
+    if (!host || payload.size() + 14 > static_cast<size_t>(maxMessageSize)) return false;
     RemoteCallMessage message{object->_networkObjectId, behaviour._behaviourIndex, callId, payload};
-    QueueMessage(_peers.front(), MessageKind::ServerCall, message);
+    QueueMessage(*host, MessageKind::ServerCall, message);
     return true;
 }
 
@@ -458,8 +460,8 @@ void NetworkManager::SendTransformState(NetworkTransform& transform) {
         for (ClientId observer : object->_observers)
             if (Peer* peer = FindClient(observer))
                 QueueMessage(*peer, MessageKind::TransformState, message, Channel::Unreliable);
-    } else if (!_peers.empty()) {
-        QueueMessage(_peers.front(), MessageKind::TransformState, message, Channel::Unreliable);
+    } else if (Peer* host = HostPeer()) {
+        QueueMessage(*host, MessageKind::TransformState, message, Channel::Unreliable);
     }
 }
 

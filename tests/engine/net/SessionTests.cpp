@@ -135,6 +135,32 @@ TEST(NetworkSession, DisconnectWithAReasonKeepsTheListAndTheReasonRight) {
     EXPECT_EQ(s.host->manager->ConnectedClientsIds(), (std::vector<ClientId>{0, 1}));
 }
 
+TEST(NetworkSession, HandlersMayDisconnectClientsWhileAMessageIsHandled) {
+    Session s(3);
+    s.WatchSynchronisation();
+    // Approving the third client drops the first; its own approval must still complete, and
+    // the second's state must be left alone.
+    s.host->manager->OnConnectionApprovalEvent
+        .Connect([&](const engine::net::ConnectionApprovalRequest& request,
+                     engine::net::ConnectionApprovalResponse& r) {
+            r.Approved = true;
+            if (request.ClientNetworkId == 3) s.host->manager->DisconnectClient(1, "make room");
+        })
+        .Release();
+    ASSERT_TRUE(s.StartHost());
+    for (size_t i = 0; i < 2; ++i) {
+        ASSERT_TRUE(s.StartClient(s.Client(i)));
+        ASSERT_TRUE(s.StepUntil([&] { return s.Synchronised(s.Client(i)); }));
+    }
+    ASSERT_TRUE(s.StartClient(s.Client(2)));
+    ASSERT_TRUE(
+        s.StepUntil([&] { return s.Synchronised(s.Client(2)) && !s.Client(0).manager->IsListening(); }));
+    EXPECT_EQ(s.Client(0).manager->DisconnectReason(), "make room");
+    EXPECT_EQ(s.host->manager->ConnectedClientsIds(), (std::vector<ClientId>{0, 2, 3}));
+    EXPECT_EQ(s.Client(2).manager->LocalClientId(), 3u);
+    EXPECT_TRUE(s.Client(1).manager->IsConnectedClient());
+}
+
 TEST(NetworkSession, ALocalShutdownRaisesTheStopEventsBeforeItsOwnDisconnect) {
     for (const bool hostLeaves : {true, false}) {
         Session s(1, [](Peer& p) { p.manager->connectionApproval = false; });
