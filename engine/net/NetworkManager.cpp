@@ -197,7 +197,36 @@ void NetworkManager::NetworkReceive() {
         return;
     }
     if (!_isListening) return;
-    if (_isServer) CheckPendingTimeouts();
+    if (_isServer)
+        CheckPendingTimeouts();
+    else
+        CheckApprovalTimeout();
+}
+
+bool NetworkManager::CatchUpSceneLoad(Peer& peer) {
+    NetworkSceneManager& scenes = *_sceneManager;
+    if (!enableSceneManagement) return false;
+    if (scenes._load.active) {
+        peer.loading = true;
+        scenes._load.pending.push_back(peer.clientId);
+        QueueMessage(peer, MessageKind::SceneLoad,
+                     SceneLoadMessage{scenes._load.eventId, scenes._load.sceneName, scenes._load.mode});
+        return true;
+    }
+    if (peer.syncScene == scenes._activeScene) return false;
+    peer.loading = true;
+    QueueMessage(peer, MessageKind::SceneLoad,
+                 SceneLoadMessage{scenes.NextEventId(), scenes._activeScene, LoadSceneMode::Single});
+    return true;
+}
+
+void NetworkManager::CheckApprovalTimeout() {
+    Peer* host = HostPeer();
+    if (_isConnectedClient || _shutdownInProgress || !host) return;
+    if (_app->GetClock().unscaledTime - host->connectedAt <= approvalTimeOut) return;
+    Log::Warning("[net] The host did not approve the connection in time");
+    GetTransport()->DisconnectRemote(host->connection);
+    FinishShutdown(true);
 }
 
 void NetworkManager::NetworkSend() {
@@ -391,8 +420,8 @@ void NetworkManager::CompleteApproval(Peer& peer, const ConnectionApprovalRespon
     QueueMessage(peer, MessageKind::ConnectionApproved, approved);
     // The scene part of its synchronisation comes first; spawns follow once it has loaded.
     peer.syncEvent = _sceneManager->NextEventId();
-    SceneSyncMessage sync{peer.syncEvent,
-                          enableSceneManagement ? _sceneManager->ActiveSceneName() : std::string()};
+    peer.syncScene = enableSceneManagement ? _sceneManager->ActiveSceneName() : std::string();
+    SceneSyncMessage sync{peer.syncEvent, peer.syncScene};
     QueueMessage(peer, MessageKind::SceneSync, sync);
     const ClientId clientId = peer.clientId;
     OnClientConnectedEvent.Raise(clientId);
@@ -549,7 +578,9 @@ void NetworkManager::HandleOnServer(Peer& peer, MessageKind kind, BufferReader& 
             }
             peer.synchronised = true;
             const ClientId clientId = peer.clientId;
-            SendSpawnsTo(peer);
+            // A network scene load that began (or ended) while it synchronised: it loads that
+            // scene too before it gets spawns.
+            if (!CatchUpSceneLoad(peer)) SendSpawnsTo(peer);
             QueueMessage(peer, MessageKind::SceneSyncDone, SceneAckMessage{ack.eventId});
             _sceneManager->OnSynchronizeCompleteEvent.Raise(clientId);
             return;

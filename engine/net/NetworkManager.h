@@ -155,6 +155,8 @@ private:
         // Loading a network scene: spawns wait until it has.
         bool loading = false;
         uint32_t syncEvent = 0;
+        // The network scene its synchronisation named.
+        std::string syncScene;
         int32_t offences = 0;
         float connectedAt = 0.0f;
         std::vector<uint8_t> reliable;
@@ -181,6 +183,9 @@ private:
     void CompleteApproval(Peer& peer, const ConnectionApprovalResponse& response);
     void RemoveClient(ClientId clientId);
     void CheckPendingTimeouts();
+    void CheckApprovalTimeout();
+    // After a client's synchronisation: sends it the network scene load it missed meanwhile.
+    bool CatchUpSceneLoad(Peer& peer);
 
     // Wire.
     Peer* FindPeer(ConnectionId connection);

@@ -160,5 +160,25 @@ TEST_F(SceneSync, ALateJoinerSynchronisesBeforeItGetsAnySpawn) {
     EXPECT_EQ(SceneObjectIds(late), SceneObjectIds(*s.host));
 }
 
+TEST_F(SceneSync, AClientThatJoinsDuringALoadLoadsThatSceneTooBeforeItsSpawns) {
+    s.host->App().Module<engine::AssetDatabase>().SetSimulatedLoadFrames(40);
+    s.host->App().MakeCurrent();
+    ASSERT_EQ(s.host->manager->GetSceneManager()->LoadScene("Arena", LoadSceneMode::Single),
+              SceneEventProgressStatus::Started);
+    Peer late("late");
+    late.manager->connectionApproval = false;
+    ASSERT_TRUE(s.StartClient(late));
+    ASSERT_TRUE(s.StepUntil([&] {
+        late.App().Step();
+        return !hostReports.empty();
+    }));
+    EXPECT_EQ(hostReports[0].completed, (std::vector<ClientId>{0, 1, 2, 3, 4}));
+    ASSERT_TRUE(s.StepUntil([&] {
+        late.App().Step();
+        return SceneObjectIds(late) == SceneObjectIds(*s.host);
+    }));
+    EXPECT_EQ(ActiveScene(late), "Arena");
+}
+
 }  // namespace
 }  // namespace nettest

@@ -248,6 +248,42 @@ TEST(NetworkSession, AClientKilledWithoutAGoodbyeIsDetectedByTimeout) {
     EXPECT_TRUE(s.Client(1).manager->IsConnectedClient()) << "the others keep playing";
 }
 
+TEST(NetworkSession, AClientGivesUpOnAHostThatNeverApproves) {
+    // Something that accepts the connection but speaks no further.
+    ENetAddress address{};
+    enet_address_set_host_ip(&address, "127.0.0.1");
+    address.port = 0;
+    ENetHost* mute = enet_host_create(&address, 2, 2, 0, 0);
+    ASSERT_NE(mute, nullptr);
+    mute->checksum = enet_crc32;
+    ENetAddress bound{};
+    enet_socket_get_address(mute->socket, &bound);
+
+    Peer client("client");
+    client.manager->approvalTimeOut = 0.5f;
+    std::vector<std::string> events;
+    client.manager->OnClientDisconnectedEvent.Connect([&](ClientId) { events.push_back("disconnected"); })
+        .Release();
+    client.manager->OnClientStoppedEvent.Connect([&](bool) { events.push_back("stopped"); }).Release();
+    client.App().MakeCurrent();
+    client.transport->SetConnectionData("127.0.0.1", bound.port);
+    ASSERT_TRUE(client.manager->StartClient());
+    bool stopped = false;
+    for (int frame = 0; frame < 3000 && !stopped; ++frame) {
+        client.App().Step();
+        ENetEvent event;
+        while (enet_host_service(mute, &event, 0) > 0)
+            if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
+        stopped = !client.manager->IsListening();
+        if (frame % 8 == 7) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    enet_host_destroy(mute);
+    ASSERT_TRUE(stopped);
+    EXPECT_GE(client.App().GetClock().unscaledTime, 0.5f) << "not before the time-out";
+    EXPECT_EQ(events, (std::vector<std::string>{"disconnected", "stopped"}));
+    EXPECT_TRUE(client.Log().Contains("did not approve the connection in time"));
+}
+
 TEST(NetworkSession, AFloodOfJunkDatagramsLeavesTheHostServing) {
     Session s(1, [](Peer& p) { p.manager->connectionApproval = false; });
     s.WatchSynchronisation();
