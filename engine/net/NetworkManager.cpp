@@ -70,6 +70,10 @@ NetworkSceneManager* NetworkManager::GetSceneManager() const {
     return enableSceneManagement ? _sceneManager.get() : nullptr;
 }
 
+size_t NetworkManager::MessageLimit() const {
+    return static_cast<size_t>(std::clamp<int32_t>(maxMessageSize, 1024, 16 * 1024 * 1024));
+}
+
 bool NetworkManager::IsConnected(ClientId clientId) const {
     return std::find(_connectedIds.begin(), _connectedIds.end(), clientId) != _connectedIds.end();
 }
@@ -319,13 +323,12 @@ void NetworkManager::OnTransportData(ConnectionId connection, Channel channel,
     Peer* found = FindPeer(connection);
     if (!found) return;  // a connection already closed by us
     const ConnectionId id = found->connection;
-    const FramingError error =
-        ForEachMessage(data, static_cast<size_t>(maxMessageSize), [&](const FramedMessage& m) {
-            // A handler may disconnect the peer (offences) or end the session.
-            Peer* peer = FindPeer(id);
-            if (!peer || !_isListening) return;
-            Dispatch(*peer, m.kind, m.body);
-        });
+    const FramingError error = ForEachMessage(data, MessageLimit(), [&](const FramedMessage& m) {
+        // A handler may disconnect the peer (offences) or end the session.
+        Peer* peer = FindPeer(id);
+        if (!peer || !_isListening) return;
+        Dispatch(*peer, m.kind, m.body);
+    });
     if (error != FramingError::None) {
         if (Peer* peer = FindPeer(id))
             Offend(*peer, error == FramingError::Oversized
@@ -484,9 +487,9 @@ void NetworkManager::RemoveClient(ClientId clientId) {
 // ---- the wire ----
 
 void NetworkManager::Queue(Peer& peer, Channel channel, MessageKind kind, std::span<const uint8_t> body) {
-    if (body.size() > static_cast<size_t>(maxMessageSize)) {
+    if (body.size() > MessageLimit()) {
         Log::Error(std::string("[net] A ") + ToString(kind) + " message of " + std::to_string(body.size()) +
-                   " bytes is larger than the limit of " + std::to_string(maxMessageSize) + "; not sent");
+                   " bytes is larger than the limit of " + std::to_string(MessageLimit()) + "; not sent");
         return;
     }
     auto& buffer = channel == Channel::Reliable ? peer.reliable : peer.unreliable;

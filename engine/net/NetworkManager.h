@@ -130,6 +130,9 @@ public:
     Event<bool> OnClientStoppedEvent;
     Event<> OnTransportFailureEvent;
 
+    // maxMessageSize as used: at least 1 KiB, at most 16 MiB.
+    size_t MessageLimit() const;
+
     // Diagnostics: messages dropped since the session started.
     uint64_t DroppedMessageCount() const { return _droppedMessages; }
 

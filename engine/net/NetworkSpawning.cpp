@@ -386,7 +386,7 @@ bool NetworkManager::SendServerCall(NetworkBehaviour& behaviour, uint32_t callId
         return true;
     }
     Peer* host = HostPeer();
-    if (!host || payload.size() + 14 > static_cast<size_t>(maxMessageSize)) return false;
+    if (!host || payload.size() + 14 > MessageLimit()) return false;
     RemoteCallMessage message{object->_networkObjectId, behaviour._behaviourIndex, callId, payload};
     QueueMessage(*host, MessageKind::ServerCall, message);
     return true;
@@ -396,7 +396,7 @@ bool NetworkManager::SendClientCall(NetworkBehaviour& behaviour, uint32_t callId
                                     std::span<const uint8_t> payload, std::span<const ClientId> targets) {
     NetworkObject* object = behaviour.GetNetworkObject();
     if (!_isListening || !_isServer || !object || !object->_isSpawned) return false;
-    if (payload.size() + 14 > static_cast<size_t>(maxMessageSize)) return false;
+    if (payload.size() + 14 > MessageLimit()) return false;
     RemoteCallMessage message{object->_networkObjectId, behaviour._behaviourIndex, callId, payload};
     for (ClientId target : targets) {
         if (target == _localClientId) {
