@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "bench/engine/AllocationCounter.h"
+#include "bench/engine/AllocationScope.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/Instantiate.h"
 #include "engine/assets/TypeRegistry.h"
@@ -143,20 +143,20 @@ public:
 // The host's frame alone (the changes, its receive and its send); the clients run untimed.
 BENCHMARK_DEFINE_F(NetworkFrame, HostFrame)(benchmark::State& state) {
     const uint64_t sentBefore = host->transport->TotalSentBytes();
-    uint64_t allocations = 0;
+    uint64_t allocated = 0;
     for (auto _ : state) {
         host->app.MakeCurrent();
-        const auto before = bench::AllocationCounter::Snapshot();
-        Change();
-        host->app.Step();
-        allocations += bench::AllocationCounter::Snapshot().allocations - before.allocations;
+        allocated += allocations::AllocationCounter::During([&] {
+            Change();
+            host->app.Step();
+        });
         state.PauseTiming();
         StepClients();
         state.ResumeTiming();
     }
     const double frames = static_cast<double>(state.iterations());
     const double sent = static_cast<double>(host->transport->TotalSentBytes() - sentBefore);
-    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / frames;
+    state.counters["allocs_per_frame"] = static_cast<double>(allocated) / frames;
     // At 60 frames a second.
     state.counters["bytes_per_s_per_client"] = sent / frames / 4.0 * 60.0;
     state.SetItemsProcessed(state.iterations() * state.range(0));
