@@ -19,6 +19,7 @@
 #include "game/online/services/AuthService.h"
 #include "game/online/services/RoomService.h"
 #include "game/online/services/VessorService.h"
+#include "game/online/network/NetworkService.h"
 
 namespace game {
 
@@ -45,6 +46,7 @@ void GameLifetimeScope::Configure(engine::di::ContainerBuilder& builder) {
     RegisterTimeScaleService(builder);
     RegisterAdvertsService(builder);
     RegisterAnalyticsService(builder);
+    // The online stack comes last, after the application services.
     RegisterNetworkService(builder);
 }
 
@@ -99,6 +101,17 @@ void GameLifetimeScope::RegisterAnalyticsService(engine::di::ContainerBuilder& b
 }
 
 void GameLifetimeScope::RegisterNetworkService(engine::di::ContainerBuilder& builder) {
+    // The online stack, last: the network manager, its data, then the services in the order
+    // the session's later parts slot into.
+    builder
+        .RegisterComponentInNewTemplate<engine::net::NetworkManager>(data->networkManager,
+                                                                     Lifetime::Singleton)
+        .DontDestroyOnLoad();
+    builder.RegisterInstance<NetworkServiceData>(data->networkServiceData.asset);
+    if (!data->authServiceData.asset)
+        throw engine::InvalidOperationException("GameLifetimeData has no authServiceData");
+    builder.RegisterInstance<AuthServiceData>(data->authServiceData.asset);
+
     // The seams the services are written against, served by this application's client of the
     // services server. Made on first resolve, so a run that never goes online starts no worker.
     engine::Application* app = &engine::Application::Require();
@@ -110,13 +123,11 @@ void GameLifetimeScope::RegisterNetworkService(engine::di::ContainerBuilder& bui
     builder.RegisterFactory<engine::online::IRelayService>(client, Lifetime::Singleton);
     builder.RegisterFactory<engine::online::ILobbyService>(client, Lifetime::Singleton);
 
-    if (!data->authServiceData.asset)
-        throw engine::InvalidOperationException("GameLifetimeData has no authServiceData");
-    builder.RegisterInstance<AuthServiceData>(data->authServiceData.asset);
     builder.Register<VessorService>(Lifetime::Singleton);
     builder.Register<AuthService>(Lifetime::Singleton);
     builder.Register<AllocationService>(Lifetime::Singleton);
     builder.Register<RoomService>(Lifetime::Singleton);
+    builder.Register<NetworkService>(Lifetime::Singleton);
 }
 
 void GameLifetimeScope::PrepareSystems(engine::di::IObjectResolver& resolver) {
@@ -124,6 +135,10 @@ void GameLifetimeScope::PrepareSystems(engine::di::IObjectResolver& resolver) {
     // service, on its first resolution.
     resolver.Resolve<engine::ui::EventSystem>();
     resolver.Resolve<engine::pool::PoolSystem>();
+    // The network manager, then the network service that watches it from the first session on
+    // (the session handler and connection recovery join here as they are built).
+    resolver.Resolve<engine::net::NetworkManager>();
+    resolver.Resolve<NetworkService>();
     resolver.Resolve<SettingsService>()->InitializeSettings();
     resolver.Resolve<DisplayService>()->InitializeResolution();
     resolver.Resolve<AdvertsService>()->Initialize();

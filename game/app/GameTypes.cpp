@@ -5,6 +5,7 @@
 #include "engine/audio/AudioTypes.h"
 #include "engine/motor/MotorRegistration.h"
 #include "engine/physics/PhysicsRegistration.h"
+#include "engine/net/NetTypes.h"
 #include "engine/pool/PoolTypes.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/sdk/SdkTypes.h"
@@ -26,6 +27,7 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
     engine::anim::RegisterAnimTypes(registry);
     engine::physics::RegisterPhysicsTypes(registry);
     engine::motor::RegisterMotorTypes(registry);
+    engine::net::RegisterNetTypes(registry);
     engine::sdk::RegisterSdkTypes(registry);
     // Game subsystems, lowest first.
     RegisterCoreTypes(registry);
