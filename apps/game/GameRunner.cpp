@@ -2,11 +2,13 @@
 
 #include <atomic>
 #include <exception>
+#include <optional>
 #include <ostream>
 
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/TypeRegistry.h"
 #include "engine/core/Application.h"
+#include "engine/input/InputScriptPlayer.h"
 #include "engine/math/Math.h"
 #include "engine/render/Screen.h"
 #include "engine/scene/SceneManager.h"
@@ -64,6 +66,7 @@ int GameRunner::Run() {
     settings.realTime = _options.realTime;
     engine::Application application(settings);
     Reporter reporter(_out);
+    std::optional<engine::input::InputScriptPlayer> script;
 
     try {
         engine::render::Screen::SetCurrentResolution(_options.screenWidth, _options.screenHeight);
@@ -71,6 +74,9 @@ int GameRunner::Run() {
         auto& assets = engine::AssetDatabase::Current();
         assets.SetRoot(_options.assetsDirectory);
         game::RegisterGameTypes(engine::TypeRegistry::Current());
+        // Read before anything starts, so that a bad script stops the run at once.
+        if (!_options.script.empty())
+            script.emplace(application, engine::input::InputScript::Load(application, _options.script));
 
         _out << "data directory: " << _options.dataDirectory.string() << '\n';
         if (!game::GameLifetimeScope::StartFromTemplate().IsBuilt()) {
@@ -78,6 +84,7 @@ int GameRunner::Run() {
             return 1;
         }
         assets.LoadSceneNow(kBootstrapScene);
+        if (script) script->Start();
     } catch (const std::exception& e) {
         _out << "start-up failed: " << e.what() << '\n';
         return 1;

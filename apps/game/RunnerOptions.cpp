@@ -53,6 +53,7 @@ std::string RunnerUsage() {
            "  --seconds S        stop after S seconds of game time\n"
            "  --realtime         pace frames to the wall clock\n"
            "  --screen WxH       the simulated device screen (default 2400x1080)\n"
+           "  --script ADDRESS   play an input script (an address such as scripts/Walk)\n"
            "  --help             this text\n";
 }
 
@@ -109,6 +110,12 @@ std::optional<RunnerOptions> ParseRunnerOptions(const std::vector<std::string>& 
             if (!value(text)) return std::nullopt;
             if (!ParseResolution(text, options.screenWidth, options.screenHeight)) {
                 error = "--screen needs WIDTHxHEIGHT, got '" + text + "'";
+                return std::nullopt;
+            }
+        } else if (arg == "--script") {
+            if (!value(options.script)) return std::nullopt;
+            if (options.script.empty()) {
+                error = "--script needs a script address";
                 return std::nullopt;
             }
         } else {

@@ -5,6 +5,7 @@
 #include "engine/core/Exceptions.h"
 #include "engine/di/ContainerBuilder.h"
 #include "engine/di/IObjectResolver.h"
+#include "game/characters/input/InputMaster.h"
 #include "game/core/scenes/SceneService.h"
 #include "game/core/services/CoroutinesService.h"
 #include "game/core/services/DisplayService.h"
@@ -30,6 +31,7 @@ void GameLifetimeScope::Configure(engine::di::ContainerBuilder& builder) {
     RegisterSceneService(builder);
     RegisterDisplayService(builder);
     RegisterCoroutinesService(builder);
+    RegisterInputMaster(builder);
     RegisterPoolService(builder);
     RegisterTimeScaleService(builder);
 }
@@ -53,6 +55,11 @@ void GameLifetimeScope::RegisterCoroutinesService(engine::di::ContainerBuilder& 
     builder.RegisterComponentInNewTemplate<CoroutineView>(data->coroutineView, Lifetime::Singleton)
         .DontDestroyOnLoad();
     builder.Register<CoroutinesService>(Lifetime::Singleton);
+}
+
+// Made on first request by a scene's objects (the player control); its actions stay off until then.
+void GameLifetimeScope::RegisterInputMaster(engine::di::ContainerBuilder& builder) {
+    builder.Register<InputMaster>(Lifetime::Singleton);
 }
 
 void GameLifetimeScope::RegisterPoolService(engine::di::ContainerBuilder& builder) {

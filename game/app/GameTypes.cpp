@@ -1,11 +1,13 @@
 #include "game/app/GameTypes.h"
 
 #include "engine/assets/TypeRegistry.h"
+#include "engine/input/InputTypes.h"
 #include "engine/pool/PoolTypes.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/ui/UiTypes.h"
 #include "game/app/GameLifetimeData.h"
 #include "game/app/GameLifetimeScope.h"
+#include "game/characters/CharactersTypes.h"
 #include "game/core/CoreTypes.h"
 
 namespace game {
@@ -15,8 +17,10 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
     engine::ui::RegisterUiTypes(registry);
     engine::render::RegisterRenderTypes(registry);
     engine::pool::RegisterPoolTypes(registry);
+    engine::input::RegisterInputTypes(registry);
     // Game subsystems, lowest first.
     RegisterCoreTypes(registry);
+    RegisterCharactersTypes(registry);
     // The composition root.
     registry.RegisterComponent<GameLifetimeScope>();
     registry.RegisterDataAsset<GameLifetimeData>();
