@@ -33,6 +33,17 @@ detail::TouchRecord* FindDown(detail::TouchRecords& records, int32_t touchId) {
     return nullptr;
 }
 
+// The UI a touch reaches runs game code (a button's listeners); what it throws is logged and
+// the input read goes on.
+template <class F>
+void ReachUi(F&& reach) {
+    try {
+        reach();
+    } catch (...) {
+        LogCurrentException("[input] A touch's UI handling");
+    }
+}
+
 }  // namespace
 
 InputSystem::InputSystem(Application& app) : _app(app) {
@@ -112,15 +123,21 @@ void InputSystem::NotifyBoundControls(InputActionChange change) {
 
 void InputSystem::Update() {
     std::erase_if(_assets, [](const std::weak_ptr<InputActionAsset>& weak) { return weak.expired(); });
-    OnBeforeUpdate.Raise();
+    try {
+        OnBeforeUpdate.Raise();
+    } catch (...) {
+        LogCurrentException("[input] A handler before the input read");
+    }
     BeginTouchFrame();
-    size_t budget = kMaxEventsPerFrame;
-    while (!_queue.empty() && budget-- > 0) {
-        const DeviceEvent event = _queue.front();
-        _queue.pop_front();
+    // A vector read from the front, emptied (keeping its storage) once read: handlers may queue
+    // more while it is read, and the steady frame allocates nothing.
+    size_t read = 0;
+    while (read < _queue.size() && read < kMaxEventsPerFrame) {
+        const DeviceEvent event = _queue[read++];
         Apply(event);
         EvaluateActions();
     }
+    _queue.erase(_queue.begin(), _queue.begin() + static_cast<std::ptrdiff_t>(read));
     // Holds that have lasted long enough, and actions enabled since the last read that check
     // their controls' initial state.
     EvaluateActions();
@@ -170,7 +187,7 @@ void InputSystem::ApplyTouch(const DeviceEvent& event) {
             record.startPosition = record.position = record.framePosition = event.value;
             record.startTime = GetTime();
             records.records.push_back(record);
-            TouchBegan(event.touchId, event.value);
+            ReachUi([&] { TouchBegan(event.touchId, event.value); });
             break;
         }
         case DeviceEvent::Kind::TouchMove: {
@@ -179,7 +196,7 @@ void InputSystem::ApplyTouch(const DeviceEvent& event) {
             if (record->phase != TouchPhase::Began && event.value != record->framePosition)
                 record->phase = TouchPhase::Moved;
             record->position = event.value;
-            TouchMoved(event.touchId, event.value);
+            ReachUi([&] { TouchMoved(event.touchId, event.value); });
             break;
         }
         default: {
@@ -187,7 +204,8 @@ void InputSystem::ApplyTouch(const DeviceEvent& event) {
             if (!record) break;
             const bool canceled = event.kind == DeviceEvent::Kind::TouchCancel;
             record->phase = canceled ? TouchPhase::Canceled : TouchPhase::Ended;
-            TouchLifted(event.touchId, record->position, canceled);
+            const Vector2 position = record->position;
+            ReachUi([&] { TouchLifted(event.touchId, position, canceled); });
             break;
         }
     }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -122,7 +121,7 @@ private:
     Touchscreen* _touchscreen = nullptr;
     InputDevice* _onScreenKeyboard = nullptr;
     InputDevice* _onScreenGamepad = nullptr;
-    std::deque<DeviceEvent> _queue;
+    std::vector<DeviceEvent> _queue;
     std::vector<std::weak_ptr<InputActionAsset>> _assets;
     bool _touchTracking = false;
     int64_t _frame = -1;

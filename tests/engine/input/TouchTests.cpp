@@ -246,4 +246,22 @@ TEST(UiPointer, ATouchIsAPointerThatSelectsWhatItBeginsOnAndClicksWhatItLiftsOn)
     EXPECT_FALSE(f.events.IsPointerOverGameObject(6));
 }
 
+TEST(UiPointer, AClickHandlerThatThrowsIsLoggedAndTheReadGoesOn) {
+    OnScreenFixture f;
+    auto& quit = harness::ObjectBuilder("Quit", &f.canvas.GetTransform())
+                     .With<engine::ui::Image>([](engine::ui::Image& image) {
+                         image.rect = {0, 500, 100, 100};
+                     })
+                     .With<engine::ui::Button>()
+                     .Activate<engine::ui::Button>();
+    auto failing = quit.OnClick.Connect([] { throw engine::InvalidOperationException("no scene to load"); });
+    auto& screen = f.input.GetTouchscreen();
+    screen.BeginTouch(1, {50, 550});
+    screen.EndTouch(1);
+    screen.BeginTouch(2, {50, 50});
+    f.Step();
+    EXPECT_TRUE(f.t.log->Contains(engine::LogLevel::Error, "no scene to load"));
+    EXPECT_TRUE(f.interact.WasPressedThisFrame()) << "the touch after it was still read";
+}
+
 }  // namespace
