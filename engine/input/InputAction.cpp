@@ -119,16 +119,7 @@ void InputAction::SetEnabled(bool enabled, bool notify) {
         // Without an initial state check, a control held while the action comes on is not a
         // press: the action waits for it to come back to rest. With one, the next input read
         // sees it as actuated.
-        if (!_description.initialStateCheck) {
-            float actuation = 0.0f;
-            for (const Source& source : _sources)
-                if (!source.composite)
-                    actuation = std::max(actuation, system->Read(source.path, nullptr).actuation);
-                else
-                    for (const auto& part : source.parts)
-                        actuation = std::max(actuation, system->Read(part.path, nullptr).actuation);
-            _waitForRest = actuation > 0.0f;
-        }
+        if (!_description.initialStateCheck) _waitForRest = ReadBindings(*system).actuation > 0.0f;
         if (notify) system->OnActionChange.Raise(InputActionChange::ActionEnabled, this, &_map);
         return;
     }
@@ -163,14 +154,11 @@ bool InputAction::Raise(InputSystem& system, InputActionPhase phase, Callback& c
     return phase == InputActionPhase::Canceled ? _phase == InputActionPhase::Waiting : _phase == phase;
 }
 
-void InputAction::Evaluate(InputSystem& system) {
-    if (!_enabled) return;
+ControlReading InputAction::ReadBindings(const InputSystem& system) const {
     const InputActionAsset& asset = _map.GetAsset();
     const auto& bindings = _map.GetBindings();
     const std::vector<InputDevice*>* only = asset.GetDevices() ? &*asset.GetDevices() : nullptr;
     const float pressPoint = _interaction.pressPoint;
-    const float releasePoint = pressPoint * 0.75f;
-
     // The most actuated binding drives the action.
     ControlReading best;
     for (const Source& source : _sources) {
@@ -198,6 +186,14 @@ void InputAction::Evaluate(InputSystem& system) {
         }
         if (reading.actuation > best.actuation) best = reading;
     }
+    return best;
+}
+
+void InputAction::Evaluate(InputSystem& system) {
+    if (!_enabled) return;
+    const float pressPoint = _interaction.pressPoint;
+    const float releasePoint = pressPoint * 0.75f;
+    const ControlReading best = ReadBindings(system);
 
     if (_waitForRest) {
         if (best.actuation > 0.0f) return;

@@ -14,6 +14,7 @@ namespace engine::input {
 
 class InputActionMap;
 class InputSystem;
+struct ControlReading;
 
 // One action of a map: the value its bindings give, whether it is held, whether it went down
 // or up during this frame, and its started/performed/canceled notifications. It is evaluated
@@ -99,6 +100,8 @@ private:
         std::vector<Part> parts;
     };
 
+    // What the bindings read now, given the asset's binding mask and device list.
+    ControlReading ReadBindings(const InputSystem& system) const;
     // Reads the bindings and moves through the phases; raises what the change calls for.
     void Evaluate(InputSystem& system);
     // Sets the phase and raises the action's and the system's notification for it. Returns
