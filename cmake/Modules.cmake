@@ -6,6 +6,8 @@
 
 set(STAGED_INCLUDE_ROOT "${CMAKE_BINARY_DIR}/staged-include")
 
+include("${CMAKE_CURRENT_LIST_DIR}/ModuleOrder.cmake")
+
 function(_stage_headers target kind name)
   set(dir "${STAGED_INCLUDE_ROOT}/${kind}_${name}")
   file(MAKE_DIRECTORY "${dir}/${kind}")
@@ -18,6 +20,7 @@ endfunction()
 # engine_module(NAME <name> SOURCES ... [DEPS engine_<x> ...] [EXTERNAL <targets>...])
 function(engine_module)
   cmake_parse_arguments(M "" "NAME" "SOURCES;DEPS;EXTERNAL" ${ARGN})
+  check_module_order(engine ${M_NAME} ${M_DEPS})
   set(target engine_${M_NAME})
   if(M_SOURCES)
     add_library(${target} STATIC ${M_SOURCES})
@@ -39,6 +42,7 @@ endfunction()
 # game_subsystem(NAME <folder> SOURCES ... [DEPS ...])
 function(game_subsystem)
   cmake_parse_arguments(M "" "NAME" "SOURCES;DEPS" ${ARGN})
+  check_module_order(game ${M_NAME} ${M_DEPS})
   set(target game_${M_NAME})
   add_library(${target} STATIC ${M_SOURCES})
   _stage_headers(${target} game ${M_NAME})
@@ -46,11 +50,28 @@ function(game_subsystem)
   add_library(game::${M_NAME} ALIAS ${target})
 endfunction()
 
-# project_test(NAME <name> SOURCES ... DEPS ...): one GoogleTest program, registered with CTest.
+# project_test(NAME <name> SOURCES ... DEPS ... [LABELS <label>]): one GoogleTest program,
+# registered with CTest. Its tests carry the label, and the program joins the target
+# tests_labelled_<label>, so that a build can make only the programs a label's tests need
+# (`threads`: the programs whose tests use threads, run under ThreadSanitizer). One label:
+# gtest_discover_tests hands its properties to the test discovery on a command line, which
+# flattens a list.
 function(project_test)
-  cmake_parse_arguments(T "" "NAME" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(T "" "NAME" "SOURCES;DEPS;LABELS" ${ARGN})
+  list(LENGTH T_LABELS label_count)
+  if(label_count GREATER 1)
+    message(FATAL_ERROR "project_test(${T_NAME}): give at most one label, got '${T_LABELS}'")
+  endif()
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_DEPS} test_support GTest::gtest GTest::gmock GTest::gtest_main)
+  set(properties ENVIRONMENT "ASSETS_DIR=${CMAKE_SOURCE_DIR}/assets")
+  if(T_LABELS)
+    list(APPEND properties LABELS ${T_LABELS})
+    if(NOT TARGET tests_labelled_${T_LABELS})
+      add_custom_target(tests_labelled_${T_LABELS})
+    endif()
+    add_dependencies(tests_labelled_${T_LABELS} ${T_NAME})
+  endif()
   gtest_discover_tests(${T_NAME} WORKING_DIRECTORY "${CMAKE_SOURCE_DIR}" DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "ASSETS_DIR=${CMAKE_SOURCE_DIR}/assets")
+    PROPERTIES ${properties})
 endfunction()

@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <exception>
-#include <optional>
 #include <ostream>
 
 #include "engine/assets/AssetDatabase.h"
@@ -26,7 +25,18 @@ std::atomic<bool> g_quitRequested{false};
 
 constexpr const char* kBootstrapScene = "scenes/Bootstrap";
 
-class Reporter {
+// A run asked for S seconds stops at the first frame whose time reaches S. Frame times do not
+// add up exactly in binary (6 x 1/60 is 0.09999999999999999), so a tolerance far below one
+// frame keeps that frame from being missed.
+constexpr double kSecondsTolerance = 1e-9;
+
+const std::string kNoScene = "(none)";
+
+}  // namespace
+
+// Prints a line when the loading bar or the active scene changes. A frame where nothing changed
+// allocates nothing: the program's steady frame stays free of allocations.
+class GameRunner::Reporter {
 public:
     explicit Reporter(std::ostream& out) : _out(out) {}
 
@@ -40,9 +50,11 @@ public:
         _lastProgress = progress;
 
         const engine::Scene* active = engine::SceneManager::Current().GetActiveScene();
-        const std::string name = active && active->IsValid() ? active->GetName() : std::string("(none)");
-        if (name != _lastScene) Line(frame) << "active scene: " << name << '\n';
-        _lastScene = name;
+        const std::string& name = active && active->IsValid() ? active->GetName() : kNoScene;
+        if (name != _lastScene) {
+            Line(frame) << "active scene: " << name << '\n';
+            _lastScene = name;
+        }
     }
 
     const std::string& ActiveScene() const { return _lastScene; }
@@ -55,18 +67,23 @@ private:
     std::string _lastScene;
 };
 
-}  // namespace
+GameRunner::GameRunner(RunnerOptions options, std::ostream& out)
+    : _options(std::move(options)), _out(out), _reporter(std::make_unique<Reporter>(out)) {}
 
-GameRunner::GameRunner(RunnerOptions options, std::ostream& out) : _options(std::move(options)), _out(out) {}
+GameRunner::~GameRunner() = default;
 
 void GameRunner::RequestQuit() { g_quitRequested = true; }
 
 int GameRunner::Run() {
+    if (!Start()) return 1;
+    while (!IsOver()) Frame();
+    return Finish();
+}
+
+bool GameRunner::Start() {
     engine::ApplicationSettings settings;
     settings.realTime = _options.realTime;
-    engine::Application application(settings);
-    Reporter reporter(_out);
-    std::optional<engine::input::InputScriptPlayer> script;
+    _application = std::make_unique<engine::Application>(settings);
 
     try {
         engine::render::Screen::SetCurrentResolution(_options.screenWidth, _options.screenHeight);
@@ -74,36 +91,57 @@ int GameRunner::Run() {
         auto& assets = engine::AssetDatabase::Current();
         assets.SetRoot(_options.assetsDirectory);
         game::RegisterGameTypes(engine::TypeRegistry::Current());
+        _sceneLoadFailed =
+            assets.OnSceneLoadFailed.Connect([this](const std::string& address, const std::string& error) {
+                if (_startingUp && _startUpFailure.empty())
+                    _startUpFailure = "scene '" + address + "' could not be loaded: " + error;
+            });
         // Read before anything starts, so that a bad script stops the run at once.
         if (!_options.script.empty())
-            script.emplace(application, engine::input::InputScript::Load(application, _options.script));
+            _script = std::make_unique<engine::input::InputScriptPlayer>(
+                *_application, engine::input::InputScript::Load(*_application, _options.script));
 
         _out << "data directory: " << _options.dataDirectory.string() << '\n';
         if (!game::GameLifetimeScope::StartFromTemplate().IsBuilt()) {
             _out << "start-up failed: the root scope could not be built (see the log)\n";
-            return 1;
+            return false;
         }
         assets.LoadSceneNow(kBootstrapScene);
-        if (script) script->Start();
+        if (_script) _script->Start();
     } catch (const std::exception& e) {
         _out << "start-up failed: " << e.what() << '\n';
+        return false;
+    }
+    _reporter->AfterFrame();
+    return true;
+}
+
+void GameRunner::Frame() {
+    _application->Step();
+    _reporter->AfterFrame();
+    if (_startingUp) {
+        const engine::Scene* active = engine::SceneManager::Current().GetActiveScene();
+        _startingUp = active && active->IsValid() && active->GetAddress() == kBootstrapScene;
+    }
+}
+
+bool GameRunner::IsOver() const {
+    if (!_startUpFailure.empty()) return true;
+    if (g_quitRequested || _application->IsQuitRequested()) return true;
+    const auto& clock = _application->GetClock();
+    if (_options.frames && clock.frameCount >= *_options.frames) return true;
+    return _options.seconds && clock.time + kSecondsTolerance >= *_options.seconds;
+}
+
+int GameRunner::Finish() {
+    if (!_startUpFailure.empty()) {
+        _out << "start-up failed: " << _startUpFailure << '\n';
         return 1;
     }
-    reporter.AfterFrame();
-
-    for (;;) {
-        if (g_quitRequested) application.Quit();
-        if (application.IsQuitRequested()) break;
-        const auto& clock = application.GetClock();
-        if (_options.frames && clock.frameCount >= *_options.frames) break;
-        if (_options.seconds && clock.time >= *_options.seconds) break;
-        application.Step();
-        reporter.AfterFrame();
-    }
-
-    const auto& clock = application.GetClock();
-    _out << "summary: " << clock.frameCount << " frames, " << engine::FormatFloat(clock.time, 2)
-         << " s of game time, active scene " << reporter.ActiveScene() << '\n';
+    const auto& clock = _application->GetClock();
+    _out << "summary: " << clock.frameCount << " frames, "
+         << engine::FormatFloat(static_cast<float>(clock.time), 2) << " s of game time, active scene "
+         << _reporter->ActiveScene() << '\n';
     return 0;
 }
 

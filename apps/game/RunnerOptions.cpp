@@ -1,6 +1,7 @@
 #include "RunnerOptions.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <system_error>
 
@@ -99,7 +100,8 @@ std::optional<RunnerOptions> ParseRunnerOptions(const std::vector<std::string>& 
         } else if (arg == "--seconds") {
             double seconds = 0;
             if (!value(text)) return std::nullopt;
-            if (!ParseNumber(text, seconds) || !(seconds >= 0)) {
+            // A duration that never ends (inf), is no number (nan) or is negative is refused.
+            if (!ParseNumber(text, seconds) || !std::isfinite(seconds) || seconds < 0) {
                 error = "--seconds needs a number of seconds, got '" + text + "'";
                 return std::nullopt;
             }

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "bench/engine/AllocationCounter.h"
+#include "bench/engine/AllocationScope.h"
 #include "engine/core/Event.h"
 
 namespace {

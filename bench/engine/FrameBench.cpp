@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "bench/engine/AllocationCounter.h"
+#include "bench/engine/AllocationScope.h"
 #include "engine/core/Application.h"
 #include "engine/routines/Routine.h"
 #include "engine/routines/RoutineHost.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "bench/engine/AllocationCounter.h"
+#include "bench/engine/AllocationScope.h"
 #include "engine/assets/Json.h"
 #include "engine/core/Application.h"
 #include "engine/input/InputAction.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "bench/engine/AllocationCounter.h"
+#include "bench/engine/AllocationScope.h"
 #include "engine/core/Application.h"
 #include "engine/math/Types.h"
 #include "engine/scene/GameObject.h"

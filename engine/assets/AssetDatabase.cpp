@@ -421,6 +421,10 @@ void AssetDatabase::AdvanceSceneLoads() {
                                     return op->phase != Phase::Loading && op->phase != Phase::Activating;
                                 }),
                  active.end());
+    // Raised last, as a handler may start or release loads. Every load in `ops` was loading or
+    // activating when the frame began, so one that is failed now failed in this frame.
+    for (const auto& op : ops)
+        if (op->phase == Phase::Failed) OnSceneLoadFailed.Raise(op->address, op->error);
 }
 
 std::vector<std::string> AssetDatabase::Validate(const std::string& address) {

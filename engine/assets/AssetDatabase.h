@@ -14,6 +14,7 @@
 #include "engine/assets/SceneLoading.h"
 #include "engine/assets/Template.h"
 #include "engine/core/Application.h"
+#include "engine/core/Event.h"
 
 namespace engine {
 
@@ -26,7 +27,7 @@ struct SceneLoadQueue;
 }  // namespace assets
 
 // The asset files of one application, by address: a path relative to the root without
-// ".json" ("data/GameLifetimeData", "templates/CoroutineView", "scenes/Menu"). Data assets and
+// ".json" ("data/Tuning", "templates/Crate", "scenes/Level"). Data assets and
 // templates are loaded once per address and shared; scenes load asynchronously over a few
 // frames (advanced in FramePhase::AssetOperations) and are shown by a separate activation.
 class AssetDatabase {
@@ -81,6 +82,10 @@ public:
     // Loads, replaces the loaded scenes and activates at once; throws AssetException and
     // leaves the current scenes as they are when the file has problems.
     Scene& LoadSceneNow(const std::string& address);
+    // Raised once for each asynchronous load that fails (in its load or its activation), with
+    // its address and why, after the frame's loads advanced; the failure is logged already. A
+    // program that cannot go on without a scene learns of it here.
+    Event<const std::string&, const std::string&> OnSceneLoadFailed;
     void SetSimulatedLoadFrames(int frames) { _loadFrames = frames < 1 ? 1 : frames; }
     void SetSimulatedActivationFrames(int frames) { _activationFrames = frames < 1 ? 1 : frames; }
 

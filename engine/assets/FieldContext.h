@@ -49,9 +49,9 @@ using RefTable = std::unordered_map<int64_t, RefTarget>;
 struct ReadContext {
     AssetDatabase* database = nullptr;
     TypeRegistry* registry = nullptr;
-    // "scenes/Menu.json"
+    // "scenes/Level.json"
     std::string file;
-    // "object 'Loader' component SceneLoaderView", or the data asset's type
+    // "object 'Door' component Hinge", or the data asset's type
     std::string owner;
     // Ids of the scene or template being read; null for data assets (no object refs there).
     const RefTable* refs = nullptr;

@@ -110,6 +110,9 @@ void ReadRecord(const Json& json, T& record, ReadContext& ctx, const std::string
     FieldReader reader(json, ctx, prefix);
     T::VisitFields(reader, record);
     reader.ReportUnknownKeys();
+    // A record whose fields are a stored form of something else (a dictionary kept as two
+    // lists) rebuilds it here.
+    if constexpr (requires { record.OnAfterDeserialize(); }) record.OnAfterDeserialize();
 }
 
 template <class I>

@@ -135,7 +135,7 @@ void Application::RunPhase(FramePhase phase) {
 }
 
 void Application::AdvanceClock() {
-    float unscaled = _settings.frameTime;
+    double unscaled = _settings.frameTime;
     if (_settings.realTime) {
         using namespace std::chrono;
         const auto target =
@@ -145,20 +145,23 @@ void Application::AdvanceClock() {
             std::this_thread::sleep_until(target);
             now = steady_clock::now();
         }
-        unscaled = static_cast<float>(duration<double>(now - _lastWall).count());
+        unscaled = duration<double>(now - _lastWall).count();
         _lastWall = now;
-        _clock.realtimeSinceStartup = duration<double>(now - _startWall).count();
-    } else {
-        _clock.realtimeSinceStartup += unscaled;
     }
     _clock.frameCount += 1;
-    _clock.unscaledDeltaTime = unscaled;
-    _clock.unscaledTime += unscaled;
-    const float scaled = std::min(unscaled, _clock.maximumDeltaTime) * _clock.timeScale;
-    _clock.deltaTime = scaled;
-    _clock.frameDeltaTime = scaled;
-    _clock.time += scaled;
-    _clock.fixedAccumulator += scaled;
+    _unscaledTime.Advance(unscaled);
+    _clock.unscaledTime = _unscaledTime.Value();
+    _clock.unscaledDeltaTime = static_cast<float>(unscaled);
+    // Headless runs count real seconds in the same virtual time, so real-time waits are
+    // deterministic; the real-time mode reads the wall clock.
+    _clock.realtimeSinceStartup = _settings.realTime
+                                      ? std::chrono::duration<double>(_lastWall - _startWall).count()
+                                      : _clock.unscaledTime;
+    const double scaled = std::min(unscaled, _clock.maximumDeltaTime) * static_cast<double>(_clock.timeScale);
+    _scaledTime.Advance(scaled);
+    _clock.time = _scaledTime.Value();
+    _clock.deltaTime = static_cast<float>(scaled);
+    _clock.frameDeltaTime = _clock.deltaTime;
 }
 
 void Application::Step() {
@@ -168,15 +171,18 @@ void Application::Step() {
     RunPhase(FramePhase::AssetOperations);
     RunPhase(FramePhase::EntryPointStart);
 
-    // Fixed steps report the fixed delta as the delta time while they run. A small epsilon
-    // keeps float drift from dropping a step that is due.
-    const float fixedDelta = _clock.fixedDeltaTime;
-    if (fixedDelta > 0.0f) {
-        while (_clock.fixedAccumulator + 1e-6f >= fixedDelta) {
-            _clock.fixedAccumulator -= fixedDelta;
-            _clock.fixedTime += fixedDelta;
+    // A fixed step is due once scaled time reaches its time. Counting them against the exact
+    // scaled time, rather than draining a float accumulator, keeps their number right over long
+    // runs; the tolerance lets a step due at a frame's time (0.1 s = 6 x 1/60 = 5 x 0.02) run then.
+    // Fixed steps report the fixed delta as the delta time while they run.
+    constexpr double kDueTolerance = 1e-9;
+    const double fixedDelta = _clock.fixedDeltaTime;
+    if (fixedDelta > 0.0) {
+        while (_fixedTime.Next(fixedDelta) <= _clock.time + kDueTolerance) {
+            _fixedTime.Advance(fixedDelta);
+            _clock.fixedTime = _fixedTime.Value();
             _clock.inFixedStep = true;
-            _clock.deltaTime = fixedDelta;
+            _clock.deltaTime = static_cast<float>(fixedDelta);
             RunPhase(FramePhase::FixedTick);
             RunPhase(FramePhase::FixedUpdate);
             RunPhase(FramePhase::PostFixedTick);
@@ -185,7 +191,6 @@ void Application::Step() {
             _clock.inFixedStep = false;
             _clock.deltaTime = _clock.frameDeltaTime;
         }
-        if (_clock.fixedAccumulator < 0.0f) _clock.fixedAccumulator = 0.0f;
     }
 
     for (auto phase = static_cast<size_t>(FramePhase::Input); phase < static_cast<size_t>(FramePhase::Count);

@@ -48,30 +48,56 @@ const char* ToString(FramePhase phase);
 
 struct ApplicationSettings {
     // Seconds one headless frame advances unscaled time by.
-    float frameTime = 1.0f / 60.0f;
-    float fixedDeltaTime = 0.02f;
+    double frameTime = 1.0 / 60.0;
+    double fixedDeltaTime = 0.02;
     // Longest scaled delta one frame may take, so that a stall does not explode into fixed steps.
-    float maximumDeltaTime = 1.0f / 3.0f;
+    double maximumDeltaTime = 1.0 / 3.0;
     // Real-time mode paces frames to the wall clock (online play between processes).
     bool realTime = false;
     uint32_t randomSeed = 5489u;
 };
 
-// Scaled and unscaled time of the running application.
+// Seconds kept as runs of equal steps: base + steps x step, one rounding however long the
+// run, instead of one per frame. A week of fast-forwarded days is tens of millions of frames;
+// summed frame by frame even in double it drifts, and in float it drifts within minutes. A
+// different step starts a new run from the value reached.
+class SteppedSeconds {
+public:
+    double Value() const { return _base + static_cast<double>(_steps) * _step; }
+    // The value one step of `delta` from now, without taking it.
+    double Next(double delta) const {
+        return delta == _step ? _base + static_cast<double>(_steps + 1) * _step : Value() + delta;
+    }
+    void Advance(double delta) {
+        if (delta != _step) {
+            _base = Value();
+            _step = delta;
+            _steps = 0;
+        }
+        ++_steps;
+    }
+
+private:
+    double _base = 0.0;
+    double _step = 0.0;
+    int64_t _steps = 0;
+};
+
+// Scaled and unscaled time of the running application. Times since start are doubles kept
+// exact (see SteppedSeconds); what the game reads as float (Time::GameTime()) is derived
+// from them, never summed in float.
 struct Clock {
-    float time = 0.0f;
-    float unscaledTime = 0.0f;
+    double time = 0.0;
+    double unscaledTime = 0.0;
+    double fixedTime = 0.0;
+    double realtimeSinceStartup = 0.0;
     float deltaTime = 0.0f;
     float unscaledDeltaTime = 0.0f;
     float timeScale = 1.0f;
-    float fixedDeltaTime = 0.02f;
-    float fixedTime = 0.0f;
-    float maximumDeltaTime = 1.0f / 3.0f;
-    double realtimeSinceStartup = 0.0;
+    double fixedDeltaTime = 0.02;
+    double maximumDeltaTime = 1.0 / 3.0;
     int64_t frameCount = 0;
     bool inFixedStep = false;
-    // Scaled time not yet consumed by fixed steps.
-    float fixedAccumulator = 0.0f;
     // The frame's scaled delta, kept while fixed steps temporarily report fixedDeltaTime.
     float frameDeltaTime = 0.0f;
 };
@@ -165,6 +191,9 @@ private:
     std::unique_ptr<Random> _random;
     std::shared_ptr<ILogSink> _logSink;
     MainThreadDispatcher _dispatcher;
+    SteppedSeconds _scaledTime;
+    SteppedSeconds _unscaledTime;
+    SteppedSeconds _fixedTime;
     std::chrono::steady_clock::time_point _startWall;
     std::chrono::steady_clock::time_point _lastWall;
     bool _quitRequested = false;

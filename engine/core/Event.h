@@ -29,10 +29,10 @@ struct EventToken {
 // - Raise walks the list as it was when the raise began, in subscription order, so handlers
 //   may subscribe, unsubscribe or raise again while it runs. One exception to the snapshot:
 //   a handler removed while a raise runs is not called later in that raise, because its
-//   object may already be gone (a presenter disposed by an earlier handler).
+//   object may already be gone (disposed by an earlier handler).
 // Connect() is the self-ending form: it returns a Subscription that removes exactly that
-// handler when destroyed. Game code uses it wherever an object subscribes; the delegate-style
-// Subscribe/Unsubscribe pairs remain for the Parts that name them.
+// handler when destroyed. An object that subscribes uses it; the delegate-style
+// Subscribe/Unsubscribe pairs remain for callers that add and remove a handler by identity.
 //
 // The list is copy-on-write: a change builds a new list and swaps it in under a small lock, a
 // raise takes the current list under the same lock and walks it unlocked. So subscription is

@@ -4,9 +4,9 @@
 // the debug dump: each of those is a visitor called as visitor("name", self.name) for every
 // field, in declaration order.
 //
-//   struct DisplayServiceData : engine::DataAsset {
-//       float multiplier = 0.9f;
-//       ENGINE_FIELDS(DisplayServiceData, multiplier)
+//   struct Tuning : engine::DataAsset {
+//       float speed = 0.9f;
+//       ENGINE_FIELDS(Tuning, speed)
 //   };
 //
 // ENGINE_FIELDS_DERIVED(Type, Base, ...) visits the base class's fields first.

@@ -21,6 +21,7 @@ void MainThreadDispatcher::Drain() {
         std::lock_guard lock(_mutex);
         if (_queue.empty()) return;
         running.swap(_queue);
+        _queue.swap(_spare);
     }
     for (auto& action : running) {
         try {
@@ -29,6 +30,10 @@ void MainThreadDispatcher::Drain() {
             LogCurrentException("[core] A queued continuation");
         }
     }
+    // Outside the lock: an action's destructor may post.
+    running.clear();
+    std::lock_guard lock(_mutex);
+    if (running.capacity() > _spare.capacity()) _spare.swap(running);
 }
 
 size_t MainThreadDispatcher::Pending() const {

@@ -19,6 +19,9 @@ public:
 private:
     mutable std::mutex _mutex;
     std::vector<std::function<void()>> _queue;
+    // The buffer the last batch ran from, emptied but keeping its capacity: it becomes the
+    // queue at the next drain, so a steady stream of continuations allocates nothing.
+    std::vector<std::function<void()>> _spare;
 };
 
 }  // namespace engine

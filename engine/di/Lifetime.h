@@ -18,7 +18,7 @@ template <class... Dependencies>
 struct Inject {};
 
 // The interfaces AsImplementedInterfaces binds a class to:
-//   using Interfaces = engine::di::Interfaces<IWalletService, IWalletServiceData>;
+//   using Interfaces = engine::di::Interfaces<IClock, ITickSource>;
 // C++ cannot enumerate a class's bases, so the class says which of them it is served as.
 template <class... I>
 struct Interfaces {};

@@ -102,7 +102,7 @@ void LifetimeScope::Build() {
     ContainerBuilder builder;
     if (parent) builder._parent = parent->_container;
     builder.SetScene(GetGameObject().GetScene());
-    // Served as its own type (presenters take their scope) and as LifetimeScope.
+    // Served as its own type (what it builds may take its scope) and as LifetimeScope.
     std::vector<detail::Binding> bindings;
     if (typeid(*this) != typeid(LifetimeScope)) {
         void* mostDerived = dynamic_cast<void*>(this);

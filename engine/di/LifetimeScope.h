@@ -26,7 +26,7 @@ namespace engine::di {
 // as its own type and as LifetimeScope. Destroying the scope disposes its container.
 class LifetimeScope : public Component {
 public:
-    // Type name of the parent scope ("GameLifetimeScope"); empty for a root scope.
+    // Type name of the parent scope ("RootScope"); empty for a root scope.
     std::string parentScope;
     bool autoRun = true;
     ENGINE_FIELDS(LifetimeScope, parentScope, autoRun)

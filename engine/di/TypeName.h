@@ -6,7 +6,7 @@
 
 namespace engine::di {
 
-// The readable name of a type without namespace qualifiers ("SessionDataService<SessionPlayerData>"),
+// The readable name of a type without namespace qualifiers ("Cache<Entry>"),
 // as errors and logs show it.
 std::string ReadableTypeName(const std::type_info& type);
 std::string ReadableTypeName(std::type_index type);

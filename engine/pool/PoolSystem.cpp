@@ -4,7 +4,6 @@
 #include "engine/core/Exceptions.h"
 #include "engine/core/Log.h"
 #include "engine/scene/SceneManager.h"
-#include "engine/time/Time.h"
 
 namespace engine::pool {
 
@@ -61,7 +60,7 @@ GameObject& PoolSystem::Spawn(const std::shared_ptr<const Template>& templateAss
 void PoolSystem::Despawn(GameObject& clone, float delay) {
     const CurrentApplicationScope current(GetApplication());
     if (delay > 0.0f) {
-        _pending.push_back({Ref<GameObject>(&clone), Time::GameTime() + delay});
+        _pending.push_back({Ref<GameObject>(&clone), GetApplication().GetClock().time + delay});
         return;
     }
     ReturnNow(clone);
@@ -98,7 +97,7 @@ size_t PoolSystem::FreeCount(const std::shared_ptr<const Template>& templateAsse
 
 void PoolSystem::Update() {
     if (_pending.empty()) return;
-    const float now = Time::GameTime();
+    const double now = GetApplication().GetClock().time;
     for (size_t i = 0; i < _pending.size();) {
         if (_pending[i].dueTime <= now) {
             GameObject* object = _pending[i].object.Get();

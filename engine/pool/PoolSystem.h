@@ -51,7 +51,7 @@ protected:
 private:
     struct PendingDespawn {
         Ref<GameObject> object;
-        float dueTime;
+        double dueTime;
     };
 
     void ReturnNow(GameObject& clone);

@@ -2,9 +2,13 @@
 
 #include "engine/assets/TypeRegistry.h"
 #include "engine/render/Camera.h"
+#include "engine/render/RendererFeature.h"
 
 namespace engine::render {
 
-void RegisterRenderTypes(TypeRegistry& registry) { registry.RegisterComponent<Camera>(); }
+void RegisterRenderTypes(TypeRegistry& registry) {
+    registry.RegisterComponent<Camera>();
+    registry.RegisterDataAsset<RendererFeature>();
+}
 
 }  // namespace engine::render

@@ -50,7 +50,7 @@ void routines_detail::WaitAwaiter::await_suspend(Routine::Handle waiting) noexce
     const Clock& clock = task->app->GetClock();
     task->wait = kind;
     task->waitFrame = clock.frameCount;
-    if (kind == RoutineWait::Seconds) task->until = static_cast<double>(clock.time) + seconds;
+    if (kind == RoutineWait::Seconds) task->until = clock.time + seconds;
     if (kind == RoutineWait::RealSeconds) task->until = clock.realtimeSinceStartup + seconds;
 }
 
@@ -62,7 +62,9 @@ void routines_detail::SuspendOnPredicate(Routine::Handle waiting, PredicateRef p
     task->predicate = predicate;
 }
 
-RoutineRunner::RoutineRunner(Application& app) : _app(app) {
+// A runner first asked for during tear-down (by a destroy callback, after the early shutdown
+// hooks ran) refuses routines from the start: nothing may start once shutdown began.
+RoutineRunner::RoutineRunner(Application& app) : _app(app), _tearingDown(app.IsQuitting()) {
     _tasks.reserve(64);
     app.AddPhaseHook(FramePhase::Routines, [this] { RunPhase(false); });
     app.AddPhaseHook(FramePhase::EndOfFrameRoutines, [this] { RunPhase(true); });
@@ -170,7 +172,7 @@ bool RoutineRunner::IsDue(const RoutineTask& task, bool endOfFrame) const {
         case RoutineWait::NextFrame:
             return true;
         case RoutineWait::Seconds:
-            return static_cast<double>(clock.time) >= task.until;
+            return clock.time >= task.until;
         case RoutineWait::RealSeconds:
             return clock.realtimeSinceStartup >= task.until;
         case RoutineWait::Until:

@@ -22,8 +22,20 @@ public:
     bool IsPersistent() const { return _persistent; }
     std::vector<GameObject*> GetRootGameObjects() const;
     size_t RootCount() const { return _roots.size(); }
+    // Calls `visit(root)` for each root object not destroyed, in order, until it returns true;
+    // returns whether one did. It copies nothing, for lookups that run every frame; indexed, so
+    // a root created meanwhile is visited too.
+    template <class Visit>
+    bool VisitRoots(Visit&& visit) const {
+        for (size_t i = 0; i < _roots.size(); ++i) {
+            GameObject* root = _roots[i].get();
+            if (!IsDestroyedRoot(*root) && visit(*root)) return true;
+        }
+        return false;
+    }
 
 private:
+    static bool IsDestroyedRoot(const GameObject& root);
     friend class SceneManager;
     friend class GameObject;
     friend class Transform;

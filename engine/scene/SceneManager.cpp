@@ -21,6 +21,8 @@ void SafeCall(Component& component, const char* callback, F&& f) {
 
 }  // namespace
 
+bool Scene::IsDestroyedRoot(const GameObject& root) { return root.IsDestroyed(); }
+
 std::vector<GameObject*> Scene::GetRootGameObjects() const {
     std::vector<GameObject*> roots;
     roots.reserve(_roots.size());
@@ -294,7 +296,7 @@ void SceneManager::RunPerFrame(void (Component::*callback)(), const char* name) 
 
 void SceneManager::RunDeferredDestroys() {
     if (!_delayed.empty()) {
-        const float now = _app.GetClock().time;
+        const double now = _app.GetClock().time;
         for (size_t i = 0; i < _delayed.size();) {
             if (_delayed[i].dueTime <= now) {
                 if (auto target = _delayed[i].target.lock()) Destroy(*target, 0.0f);

@@ -32,6 +32,16 @@ public:
     std::vector<Scene*> GetAllLoadedScenes() const;
     // Destroys the scene's objects at once and marks it unloaded.
     void UnloadScene(Scene& scene);
+    // Calls `visit(scene)` for every loaded scene, the persistent one last, until it returns
+    // true; returns whether one did. Copies nothing (see Scene::VisitRoots).
+    template <class Visit>
+    bool VisitLoadedScenes(Visit&& visit) const {
+        for (size_t i = 0; i < _scenes.size(); ++i) {
+            const Scene& scene = *_scenes[i];
+            if (scene._loaded && !scene._persistent && visit(scene)) return true;
+        }
+        return _persistent->_loaded && visit(static_cast<const Scene&>(*_persistent));
+    }
 
     GameObject& CreateGameObject(std::string name, Transform* parent = nullptr, Scene* scene = nullptr);
     void MoveToPersistentScene(GameObject& object);
@@ -68,7 +78,7 @@ public:
 private:
     struct DelayedDestroy {
         std::weak_ptr<Object> target;
-        float dueTime;
+        double dueTime;
     };
 
     void ActivateHierarchy(GameObject& object);
@@ -106,14 +116,25 @@ private:
     bool _tearingDown = false;
 };
 
+template <class T>
+T* FindObjectInScene(const Scene& scene, bool includeInactive = false) {
+    T* found = nullptr;
+    scene.VisitRoots([&](GameObject& root) {
+        return (found = root.GetComponentInChildren<T>(includeInactive)) != nullptr;
+    });
+    return found;
+}
+
 // Finds the first component of type T in the loaded scenes (persistent scene last), in
-// hierarchy order.
+// hierarchy order. It allocates nothing, so a per-frame lookup keeps the frame free of
+// allocations.
 template <class T>
 T* FindObjectOfType(bool includeInactive = false) {
-    for (Scene* scene : SceneManager::Current().GetAllLoadedScenes())
-        for (GameObject* root : scene->GetRootGameObjects())
-            if (T* found = root->GetComponentInChildren<T>(includeInactive)) return found;
-    return nullptr;
+    T* found = nullptr;
+    SceneManager::Current().VisitLoadedScenes([&](const Scene& scene) {
+        return (found = FindObjectInScene<T>(scene, includeInactive)) != nullptr;
+    });
+    return found;
 }
 
 template <class T>
@@ -123,13 +144,6 @@ std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
         for (GameObject* root : scene->GetRootGameObjects())
             root->GetComponentsInChildren<T>(out, includeInactive);
     return out;
-}
-
-template <class T>
-T* FindObjectInScene(const Scene& scene, bool includeInactive = false) {
-    for (GameObject* root : scene.GetRootGameObjects())
-        if (T* found = root->GetComponentInChildren<T>(includeInactive)) return found;
-    return nullptr;
 }
 
 }  // namespace engine

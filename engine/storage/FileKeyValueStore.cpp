@@ -355,15 +355,27 @@ void FileKeyValueStore::Load() {
     if (status.type() == fs::file_type::not_found) return;
     std::string error;
     std::string text;
-    Entries entries;
-    if (ec) {
+    bool read = false;
+    if (ec)
         error = ec.message();
-    } else if (status.type() != fs::file_type::regular) {
+    else if (status.type() != fs::file_type::regular)
         error = "not a regular file";
-    } else if (ReadWholeFile(_file, text, error) && Decode(text, entries, error)) {
+    else
+        read = ReadWholeFile(_file, text, error);
+    if (!read) {
+        // Not read (no permission, an I/O error, not a file, too large): what it holds may be
+        // good once the cause is fixed, so it stays where it is and is never written over.
+        _writeBlocked = true;
+        Log::Error("Key-value store " + Quote(_file) + " could not be read: " + error +
+                   "; starting empty; the file is left where it is and this store will not write over it");
+        return;
+    }
+    Entries entries;
+    if (Decode(text, entries, error)) {
         _table = KeyValueTable(std::move(entries));
         return;
     }
+    // Read and undecodable: set aside, so that a fresh store can be written in its place.
     const bool kept = MoveAside();
     std::string message =
         "Key-value store " + Quote(_file) + " could not be loaded: " + error + "; starting empty";
@@ -412,7 +424,7 @@ bool FileKeyValueStore::Save() {
     if (_crashed) return false;
     if (_writeBlocked) {
         Log::Error("Key-value store " + Quote(_file) +
-                   ": not saving, the unreadable file there could not be moved aside and would be lost");
+                   ": not saving, the file there could not be loaded and writing would lose it");
         return false;
     }
     std::string contents;

@@ -27,11 +27,13 @@ const char* ToString(WriteStage stage);
 // "keyBase64"/"valueBase64" instead of "key"/"value". Non-finite floats are written as the
 // strings "NaN", "Infinity" and "-Infinity".
 //
-// The file is loaded once at construction. A file that cannot be read or decoded is logged
-// as an error naming it, moved aside to "<file>.corrupt-<n>" before anything new can be
+// The file is loaded once at construction. A file that was read but cannot be decoded is
+// logged as an error naming it, moved aside to "<file>.corrupt-<n>" before anything new can be
 // written, and the store starts empty; if it cannot be moved aside the store refuses to
-// write rather than overwrite it. Leftover temporary files of an interrupted write
-// ("<file>.tmp-*") are removed at load.
+// write rather than overwrite it. A file that cannot be read at all (no permission, an I/O
+// error, not a regular file, past the size limit) is reported and left where it is, and the
+// store, starting empty, refuses to write over it: the settings come back once the cause is
+// fixed. Leftover temporary files of an interrupted write ("<file>.tmp-*") are removed at load.
 //
 // Sets only mark the store dirty; Save() writes (temporary file in the same directory,
 // fsync, rename over the target, fsync the directory), so a crash at any point leaves
@@ -95,7 +97,8 @@ private:
     std::filesystem::path _corruptCopy;
     FaultHook _faultHook;
     bool _dirty = false;
-    // Set when a bad file could not be moved aside: writing would destroy it.
+    // Set when the file there could not be read, or was undecodable and could not be moved
+    // aside: writing would destroy it.
     bool _writeBlocked = false;
     // Set when a fault hook simulated the process dying.
     bool _crashed = false;

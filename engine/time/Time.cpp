@@ -10,13 +10,13 @@ Clock& CurrentClock() { return Application::Require().GetClock(); }
 
 float Time::DeltaTime() { return CurrentClock().deltaTime; }
 float Time::UnscaledDeltaTime() { return CurrentClock().unscaledDeltaTime; }
-float Time::FixedDeltaTime() { return CurrentClock().fixedDeltaTime; }
+float Time::FixedDeltaTime() { return static_cast<float>(CurrentClock().fixedDeltaTime); }
 void Time::SetFixedDeltaTime(float seconds) {
     if (seconds > 0.0f) CurrentClock().fixedDeltaTime = seconds;
 }
-float Time::GameTime() { return CurrentClock().time; }
-float Time::UnscaledTime() { return CurrentClock().unscaledTime; }
-float Time::FixedTime() { return CurrentClock().fixedTime; }
+float Time::GameTime() { return static_cast<float>(CurrentClock().time); }
+float Time::UnscaledTime() { return static_cast<float>(CurrentClock().unscaledTime); }
+float Time::FixedTime() { return static_cast<float>(CurrentClock().fixedTime); }
 double Time::RealtimeSinceStartup() { return CurrentClock().realtimeSinceStartup; }
 float Time::TimeScale() { return CurrentClock().timeScale; }
 void Time::SetTimeScale(float scale) { CurrentClock().timeScale = scale < 0.0f ? 0.0f : scale; }

@@ -5,7 +5,8 @@
 namespace engine {
 
 // Reads the clock of the application being stepped. Inside a fixed step DeltaTime() is the
-// fixed delta; elsewhere it is the frame's scaled delta (0 while the time scale is 0).
+// fixed delta; elsewhere it is the frame's scaled delta (0 while the time scale is 0). The
+// float times are read from the clock's exact double times, never summed in float.
 class Time {
 public:
     static float DeltaTime();

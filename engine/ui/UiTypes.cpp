@@ -3,6 +3,7 @@
 #include "engine/assets/TypeRegistry.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Effects.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
@@ -17,6 +18,9 @@ void RegisterUiTypes(TypeRegistry& registry) {
     registry.RegisterComponent<CanvasGroup>();
     registry.RegisterComponent<Image>();
     registry.RegisterComponent<Text>();
+    registry.RegisterComponent<GradientEffect>();
+    registry.RegisterComponent<ShadowEffect>();
+    registry.RegisterComponent<RectTransform>();
     registry.RegisterComponent<Button>();
     registry.RegisterComponent<Toggle>();
     registry.RegisterComponent<Slider>();

@@ -5,9 +5,11 @@
 #include "engine/core/Fields.h"
 #include "engine/pool/PoolSystem.h"
 #include "engine/ui/EventSystem.h"
+#include "game/core/adverts/AdvertsServiceData.h"
 #include "game/core/scenes/SceneServiceData.h"
 #include "game/core/services/CoroutineView.h"
 #include "game/core/services/DisplayServiceData.h"
+#include "game/core/settings/SettingsServiceData.h"
 
 namespace game {
 
@@ -20,9 +22,11 @@ public:
     engine::TemplateRef<engine::ui::EventSystem> eventSystem;
     engine::TemplateRef<CoroutineView> coroutineView;
     engine::TemplateRef<engine::pool::PoolSystem> poolSystem;
+    engine::AssetRef<SettingsServiceData> settingsServiceData;
+    engine::AssetRef<AdvertsServiceData> advertsServiceData;
 
     ENGINE_FIELDS(GameLifetimeData, sceneServiceData, displayServiceData, eventSystem, coroutineView,
-                  poolSystem)
+                  poolSystem, settingsServiceData, advertsServiceData)
 };
 
 }  // namespace game

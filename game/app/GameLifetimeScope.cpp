@@ -6,11 +6,13 @@
 #include "engine/di/ContainerBuilder.h"
 #include "engine/di/IObjectResolver.h"
 #include "game/characters/input/InputMaster.h"
+#include "game/core/adverts/AdvertsService.h"
 #include "game/core/scenes/SceneService.h"
 #include "game/core/services/CoroutinesService.h"
 #include "game/core/services/DisplayService.h"
 #include "game/core/services/PoolService.h"
 #include "game/core/services/TimeScaleService.h"
+#include "game/core/settings/SettingsService.h"
 
 namespace game {
 
@@ -33,7 +35,9 @@ void GameLifetimeScope::Configure(engine::di::ContainerBuilder& builder) {
     RegisterCoroutinesService(builder);
     RegisterInputMaster(builder);
     RegisterPoolService(builder);
+    RegisterSettingsService(builder);
     RegisterTimeScaleService(builder);
+    RegisterAdvertsService(builder);
 }
 
 void GameLifetimeScope::RegisterPersistentSystems(engine::di::ContainerBuilder& builder) {
@@ -68,8 +72,18 @@ void GameLifetimeScope::RegisterPoolService(engine::di::ContainerBuilder& builde
     builder.Register<PoolService>(Lifetime::Singleton);
 }
 
+void GameLifetimeScope::RegisterSettingsService(engine::di::ContainerBuilder& builder) {
+    builder.RegisterInstance<SettingsServiceData>(data->settingsServiceData.asset);
+    builder.Register<SettingsService>(Lifetime::Singleton);
+}
+
 void GameLifetimeScope::RegisterTimeScaleService(engine::di::ContainerBuilder& builder) {
     builder.Register<TimeScaleService>(Lifetime::Singleton);
+}
+
+void GameLifetimeScope::RegisterAdvertsService(engine::di::ContainerBuilder& builder) {
+    builder.RegisterInstance<AdvertsServiceData>(data->advertsServiceData.asset);
+    builder.Register<AdvertsService>(Lifetime::Singleton);
 }
 
 void GameLifetimeScope::PrepareSystems(engine::di::IObjectResolver& resolver) {
@@ -77,7 +91,9 @@ void GameLifetimeScope::PrepareSystems(engine::di::IObjectResolver& resolver) {
     // service, on its first resolution.
     resolver.Resolve<engine::ui::EventSystem>();
     resolver.Resolve<engine::pool::PoolSystem>();
+    resolver.Resolve<SettingsService>()->InitializeSettings();
     resolver.Resolve<DisplayService>()->InitializeResolution();
+    resolver.Resolve<AdvertsService>()->Initialize();
 }
 
 }  // namespace game

@@ -36,7 +36,9 @@ private:
     void RegisterCoroutinesService(engine::di::ContainerBuilder& builder);
     void RegisterInputMaster(engine::di::ContainerBuilder& builder);
     void RegisterPoolService(engine::di::ContainerBuilder& builder);
+    void RegisterSettingsService(engine::di::ContainerBuilder& builder);
     void RegisterTimeScaleService(engine::di::ContainerBuilder& builder);
+    void RegisterAdvertsService(engine::di::ContainerBuilder& builder);
 };
 
 }  // namespace game

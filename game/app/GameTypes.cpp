@@ -4,6 +4,7 @@
 #include "engine/input/InputTypes.h"
 #include "engine/pool/PoolTypes.h"
 #include "engine/render/RenderTypes.h"
+#include "engine/sdk/SdkTypes.h"
 #include "engine/ui/UiTypes.h"
 #include "game/app/GameLifetimeData.h"
 #include "game/app/GameLifetimeScope.h"
@@ -18,6 +19,7 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
     engine::render::RegisterRenderTypes(registry);
     engine::pool::RegisterPoolTypes(registry);
     engine::input::RegisterInputTypes(registry);
+    engine::sdk::RegisterSdkTypes(registry);
     // Game subsystems, lowest first.
     RegisterCoreTypes(registry);
     RegisterCharactersTypes(registry);

@@ -4,9 +4,13 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <regex>
 #include <string>
 #include <vector>
+
+#include "harness/TempDirectory.h"
 
 namespace {
 
@@ -77,15 +81,76 @@ struct BadArguments {
 
 TEST(GameProgram, RejectsBadArgumentsWithUsage) {
     const std::vector<BadArguments> cases = {
-        {"--frames", "--frames needs a value"},       {"--frames ten", "--frames needs a whole number"},
-        {"--seconds -1", "--seconds needs a number"}, {"--screen 100", "--screen needs WIDTHxHEIGHT"},
-        {"--bogus", "unknown argument '--bogus'"},    {"--script", "--script needs a value"},
+        {"--frames", "--frames needs a value"},
+        {"--frames ten", "--frames needs a whole number"},
+        {"--seconds -1", "--seconds needs a number"},
+        {"--screen 100", "--screen needs WIDTHxHEIGHT"},
+        {"--bogus", "unknown argument '--bogus'"},
+        {"--script", "--script needs a value"},
+        // A duration that never ends would run forever; nor is NaN a duration.
+        {"--seconds inf", "--seconds needs a number"},
+        {"--seconds -inf", "--seconds needs a number"},
+        {"--seconds nan", "--seconds needs a number"},
+        {"--seconds 1e999", "--seconds needs a number"},
     };
     for (const auto& c : cases) {
         const RunResult run = RunGame(c.args);
         EXPECT_EQ(run.exitCode, 2) << c.args;
         EXPECT_NE(run.output.find(c.message), std::string::npos) << c.args << "\n" << run.output;
         EXPECT_NE(run.output.find("usage:"), std::string::npos) << c.args;
+    }
+}
+
+TEST(GameProgram, SecondsOfGameTimeEndOnTheExactFrame) {
+    // Half an hour at 60 frames a second is 108,000 frames, not one more or fewer.
+    harness::TempDirectory data("e2e-seconds");
+    const RunResult run = RunGame("--seconds 1800 --data-dir " + data.Path().string());
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("summary: 108000 frames, 1800.00 s of game time"), std::string::npos)
+        << run.output;
+}
+
+std::string LastLine(std::string output) {
+    while (!output.empty() && output.back() == '\n') output.pop_back();
+    return output.substr(output.rfind('\n') + 1);  // npos + 1 is 0: the only line
+}
+
+struct BrokenMenu {
+    const char* name;
+    std::function<void(const std::filesystem::path& menu)> breakIt;
+    const char* reason;
+};
+
+TEST(GameProgram, AMenuThatCannotLoadEndsTheRunWithTheReasonLast) {
+    namespace fs = std::filesystem;
+    const std::vector<BrokenMenu> cases = {
+        {"syntax error",
+         [](const fs::path& menu) { std::ofstream(menu) << R"({"name": "Menu", "objects": [)"; }, "bad JSON"},
+        {"unknown component",
+         [](const fs::path& menu) {
+             std::ofstream(menu)
+                 << R"({"name": "Menu", "objects": [{"name": "X", "components": [{"type": "Ghost"}]}]})";
+         },
+         "unknown component type 'Ghost'"},
+        // Sparse: past the size limit without writing the bytes.
+        {"oversized file", [](const fs::path& menu) { fs::resize_file(menu, 33u * 1024u * 1024u); },
+         "more than the limit"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        harness::TempDirectory folder("e2e-broken-menu");
+        const fs::path assets = folder / "assets";
+        fs::copy(ASSETS_SOURCE_DIR, assets, fs::copy_options::recursive);
+        c.breakIt(assets / "scenes" / "Menu.json");
+
+        const RunResult run =
+            RunGame("--frames 120 --assets " + assets.string() + " --data-dir " + (folder / "data").string());
+        EXPECT_EQ(run.exitCode, 1) << run.output;
+        const std::string last = LastLine(run.output);
+        EXPECT_EQ(last.rfind("start-up failed: scene 'scenes/Menu' could not be loaded: ", 0), 0u)
+            << run.output;
+        EXPECT_NE(last.find(c.reason), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("summary:"), std::string::npos) << run.output;
     }
 }
 

@@ -1,7 +1,6 @@
 #include "game/core/services/DisplayService.h"
 
-#include <cmath>
-
+#include "engine/math/Math.h"
 #include "engine/render/Screen.h"
 
 namespace game {
@@ -15,10 +14,12 @@ void DisplayService::InitializeResolution() {
     const int32_t height = current.height;
     if (width <= MinValidResolution || height <= MinValidResolution) return;
 
-    // Computed in float like the rest of the game, so 0.9 x 1080 lands on 972, not 973.
+    // Computed in float like the rest of the game, so 0.9 x 1080 lands on 972, not 973. The
+    // conversion saturates: a multiplier above 1 on a huge screen gives a float past the int
+    // range, whose plain conversion is undefined.
     const float multiplier = _data->ResolutionMultiplier();
-    const auto newWidth = static_cast<int32_t>(std::ceil(multiplier * static_cast<float>(width)));
-    const auto newHeight = static_cast<int32_t>(std::ceil(multiplier * static_cast<float>(height)));
+    const int32_t newWidth = engine::Mathf::CeilToInt(multiplier * static_cast<float>(width));
+    const int32_t newHeight = engine::Mathf::CeilToInt(multiplier * static_cast<float>(height));
     _aspectRatio = static_cast<float>(newWidth) / static_cast<float>(newHeight);
     _initialized = true;
     Screen::SetResolution(newWidth, newHeight, true);

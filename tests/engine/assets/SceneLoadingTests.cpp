@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "AssetTestTypes.h"
@@ -115,11 +116,17 @@ TEST_F(SceneLoading, AFailedLoadReportsWhyAndLeavesTheCurrentSceneAlone) {
         {"objects not a list", "scenes/Shape", R"({"objects": {}})", "\"objects\" must be an array"},
         {"bad address", "../scenes/Old", nullptr, "bad asset address"},
     };
+    std::vector<std::pair<std::string, std::string>> raised;
+    const engine::Subscription failures = db.OnSceneLoadFailed.Connect(
+        [&](const std::string& address, const std::string& error) { raised.emplace_back(address, error); });
     for (const auto& c : cases) {
         if (c.file) files.Write(c.address, c.file);
         t.log->Clear();
+        raised.clear();
         SceneLoadHandle handle = db.LoadSceneAsync(c.address, true);
         t.app.StepFrames(6);
+        EXPECT_EQ(raised, (std::vector<std::pair<std::string, std::string>>{{c.address, handle.Error()}}))
+            << c.name << ": raised once, with the address and the reason";
         EXPECT_TRUE(handle.IsDone()) << c.name;
         EXPECT_EQ(handle.Status(), AsyncOperationStatus::Failed) << c.name;
         EXPECT_NE(handle.Error().find(c.fragment), std::string::npos) << c.name << ": " << handle.Error();
@@ -211,10 +218,14 @@ TEST_F(SceneLoading, AnActivationThatThrowsAnythingElseFailsTheLoad) {
         ~Disarm() { RefusesToBeBuilt::armed = false; }
     } disarm;
     RefusesToBeBuilt::armed = true;
+    int failuresRaised = 0;
+    const engine::Subscription failures =
+        db.OnSceneLoadFailed.Connect([&](const std::string&, const std::string&) { ++failuresRaised; });
     const engine::AsyncOperation activation = handle.Result().ActivateAsync();
     t.log->Clear();
     // Left half activated, the next frames would activate it again without its parsed scene.
     EXPECT_NO_THROW(t.app.StepFrames(6));
+    EXPECT_EQ(failuresRaised, 1);
     EXPECT_TRUE(handle.IsValid());
     EXPECT_TRUE(handle.IsDone());
     EXPECT_EQ(handle.Status(), AsyncOperationStatus::Failed);

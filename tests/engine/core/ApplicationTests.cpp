@@ -88,6 +88,42 @@ TEST(FrameOrder, LongFrameIsCappedByTheMaximumDelta) {
     EXPECT_FLOAT_EQ(engine::Time::UnscaledDeltaTime(), 2.0f);
 }
 
+struct LongRun {
+    const char* name;
+    float timeScale;
+    double fixedDeltaTime;
+    int64_t frames;
+    double gameSeconds;
+    int64_t fixedSteps;
+};
+
+TEST(FrameOrder, TimeStaysExactOverLongRuns) {
+    // Summed frame by frame in float, 100,000 frames read 1668.66 s; a week fast-forwarded
+    // (time scale 100, 1.67 s a frame) must still land on the second, and so must the number
+    // of fixed steps run.
+    const LongRun runs[] = {
+        {"100k frames", 1.0f, 0.02, 100000, 100000.0 / 60.0, 83333},
+        {"a week at x100", 100.0f, 1.0, 7 * 24 * 3600 * 60 / 100, 7 * 24 * 3600.0, 7 * 24 * 3600},
+    };
+    for (const LongRun& run : runs) {
+        SCOPED_TRACE(run.name);
+        engine::ApplicationSettings settings;
+        settings.fixedDeltaTime = run.fixedDeltaTime;
+        harness::TestApp t(settings);
+        int64_t fixedSteps = 0;
+        t.app.AddPhaseHook(FramePhase::FixedTick, [&] { ++fixedSteps; });
+        engine::Time::SetTimeScale(run.timeScale);
+        t.app.StepFrames(run.frames);
+
+        const engine::Clock& clock = t.app.GetClock();
+        EXPECT_NEAR(clock.time, run.gameSeconds, 1e-6);
+        EXPECT_NEAR(clock.unscaledTime, static_cast<double>(run.frames) / 60.0, 1e-6);
+        EXPECT_EQ(engine::Time::GameTime(), static_cast<float>(run.gameSeconds));
+        EXPECT_EQ(fixedSteps, run.fixedSteps);
+        EXPECT_NEAR(clock.fixedTime, static_cast<double>(run.fixedSteps) * run.fixedDeltaTime, 1e-6);
+    }
+}
+
 TEST(FrameOrder, HooksAddedDuringAPhaseRunInTheSamePhase) {
     harness::TestApp t;
     int late = 0;

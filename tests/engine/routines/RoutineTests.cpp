@@ -321,4 +321,31 @@ TEST_F(Routines, PredicatesThatOwnCapturesAreNamedAndReleaseThemOnce) {
     static_assert(!engine::routines_detail::WaitablePredicate<std::function<bool()>>);
 }
 
+Routine MarkRan(bool* ran) {
+    *ran = true;
+    co_return;
+}
+
+// Starts a routine from its destroy callback, as a fade-out would.
+struct StartsWhenDestroyed : engine::RoutineHost {
+    bool* ran = nullptr;
+    void OnDestroy() override { StartRoutine(MarkRan(ran)); }
+};
+
+TEST(RoutinesAtShutdown, NothingStartsOnceTearDownBegan) {
+    // Whether the runner exists before tear-down or is first made by the destroy callback
+    // (after the shutdown step that ends every routine), no routine may run a step then.
+    for (const bool runnerBeforeShutdown : {true, false}) {
+        SCOPED_TRACE(runnerBeforeShutdown ? "runner made before" : "runner made during tear-down");
+        bool ran = false;
+        {
+            harness::TestApp t;
+            engine::SceneManager::Current().CreateScene("Test");
+            GameObject::Create("Fader").AddComponent<StartsWhenDestroyed>().ran = &ran;
+            if (runnerBeforeShutdown) engine::RoutineRunner::Current();
+        }
+        EXPECT_FALSE(ran);
+    }
+}
+
 }  // namespace

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -188,15 +191,95 @@ TEST_F(FileKeyValueStoreTest, RepeatedCorruptionKeepsEveryCopy) {
     EXPECT_EQ(StorageDirectory::Read(_dir.File("prefs.json.corrupt-2")), "second bad");
 }
 
-TEST_F(FileKeyValueStoreTest, UnreadablePathIsReportedAndKept) {
-    // A directory where the file should be: unreadable even to root, unlike permission bits.
-    fs::create_directories(_dir.File() / "inside");
-    FileKeyValueStore store(_dir.File());
-    EXPECT_TRUE(_dir.Log().Contains(LogLevel::Error, "not a regular file"));
-    EXPECT_TRUE(fs::is_directory(_dir.File("prefs.json.corrupt-1") / "inside"));
-    store.SetInt("a", 1);
-    EXPECT_TRUE(store.Save());
-    EXPECT_TRUE(fs::is_regular_file(_dir.File()));
+// Root reads any file whatever its mode; while one of these lives, file access is checked as
+// an unprivileged user instead (as the store's owner would meet a file it may not read).
+class UnprivilegedAccess {
+public:
+    UnprivilegedAccess() : _switched(::geteuid() == 0 && ::seteuid(65534) == 0) {}
+    ~UnprivilegedAccess() {
+        if (_switched) {
+            EXPECT_EQ(::seteuid(0), 0);
+        }
+    }
+    UnprivilegedAccess(const UnprivilegedAccess&) = delete;
+    UnprivilegedAccess& operator=(const UnprivilegedAccess&) = delete;
+
+private:
+    bool _switched;
+};
+
+TEST_F(FileKeyValueStoreTest, AFileThatCannotBeReadIsReportedLeftInPlaceAndNeverOverwritten) {
+    // Unlike a file that was read and failed to decode, one that could not be read at all may
+    // hold good settings once the cause is fixed: moving it aside would reset them.
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& file)> makeUnreadable;
+        const char* reason;
+        std::function<void(const fs::path& file)> fix;  // null: nothing to read back
+        bool unprivileged = false;
+    };
+    const Case cases[] = {
+        // In a folder its owner may change, so that only the file's own mode stands in the way.
+        {"no permission",
+         [](const fs::path& file) {
+             fs::permissions(file.parent_path(), fs::perms::all);
+             fs::permissions(file, fs::perms::none);
+         },
+         "Permission denied", [](const fs::path& file) { fs::permissions(file, fs::perms::owner_all); },
+         true},
+        {"past the size limit",
+         [](const fs::path& file) { fs::resize_file(file, FileKeyValueStore::kMaxFileBytes + 1); },
+         "more than the limit", nullptr},
+        // A directory or a link to itself: unreadable even to root, unlike permission bits.
+        {"a directory",
+         [](const fs::path& file) {
+             fs::remove(file);
+             fs::create_directories(file / "inside");
+         },
+         "not a regular file", nullptr},
+        {"a link to itself",
+         [](const fs::path& file) {
+             fs::remove(file);
+             fs::create_symlink(file.filename(), file);
+         },
+         "symbolic links", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StorageDirectory dir;
+        {
+            FileKeyValueStore old(dir.File());
+            old.SetInt("coins", 10);
+            ASSERT_TRUE(old.Save());
+        }
+        c.makeUnreadable(dir.File());
+        const auto before = fs::symlink_status(dir.File()).type();
+        dir.Log().Clear();
+        {
+            std::optional<FileKeyValueStore> store;
+            if (c.unprivileged) {
+                UnprivilegedAccess unprivileged;
+                store.emplace(dir.File());
+            } else {
+                store.emplace(dir.File());
+            }
+            EXPECT_EQ(store->GetInt("coins"), 0) << "it starts empty";
+            EXPECT_EQ(dir.Log().Count(LogLevel::Error), 1u);
+            EXPECT_TRUE(dir.Log().Contains(LogLevel::Error, dir.File().string())) << "names the file";
+            EXPECT_TRUE(dir.Log().Contains(LogLevel::Error, c.reason));
+            EXPECT_TRUE(dir.Log().Contains(LogLevel::Error, "left where it is"));
+            EXPECT_TRUE(store->GetCorruptCopyPath().empty());
+            store->SetInt("coins", 20);
+            EXPECT_FALSE(store->Save()) << "saving would lose the file";
+        }
+        EXPECT_EQ(dir.Names(), std::vector<std::string>{"prefs.json"})
+            << "nothing moved aside, no copy written";
+        EXPECT_EQ(fs::symlink_status(dir.File()).type(), before) << "the file is as it was";
+        if (c.fix) {
+            c.fix(dir.File());
+            EXPECT_EQ(FileKeyValueStore(dir.File()).GetInt("coins"), 10) << "the settings come back";
+        }
+    }
 }
 
 TEST_F(FileKeyValueStoreTest, FailedWriteKeepsChangesPendingAndCleansUp) {

@@ -56,7 +56,9 @@ INSTANTIATE_TEST_SUITE_P(Screens, DisplayServiceResolution,
                                            ResolutionCase{2000, 340, 0.9f, false, 0, 0},
                                            ResolutionCase{341, 2000, 0.9f, true, 307, 1800},
                                            ResolutionCase{1001, 1000, 0.9f, true, 901, 900},
-                                           ResolutionCase{1920, 1080, 1.0f, true, 1920, 1080}),
+                                           ResolutionCase{1920, 1080, 1.0f, true, 1920, 1080},
+                                           // Past the int range: the width saturates.
+                                           ResolutionCase{2147483647, 1080, 2.0f, true, 2147483647, 2160}),
                          [](const ::testing::TestParamInfo<ResolutionCase>& info) {
                              return std::to_string(info.param.width) + "x" +
                                     std::to_string(info.param.height) + "_at_" +

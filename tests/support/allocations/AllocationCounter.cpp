@@ -1,13 +1,10 @@
-#include "bench/engine/AllocationCounter.h"
-
-#include <benchmark/benchmark.h>
+#include "allocations/AllocationCounter.h"
 
 #include <atomic>
 #include <cstdlib>
 #include <new>
-#include <string>
 
-namespace bench {
+namespace allocations {
 
 namespace {
 
@@ -77,68 +74,57 @@ AllocationTotals AllocationCounter::Snapshot() {
     return t;
 }
 
-void AllocationScope::Report(benchmark::State& state, const char* prefix) const {
-    const AllocationTotals end = AllocationCounter::Snapshot();
-    const std::string p(prefix);
-    state.counters[p + "allocs_per_frame"] = benchmark::Counter(
-        static_cast<double>(end.allocations - _start.allocations), benchmark::Counter::kAvgIterations);
-    state.counters[p + "bytes_per_frame"] =
-        benchmark::Counter(static_cast<double>(end.bytes - _start.bytes), benchmark::Counter::kAvgIterations);
-    state.counters[p + "frees_per_frame"] =
-        benchmark::Counter(static_cast<double>(end.frees - _start.frees), benchmark::Counter::kAvgIterations);
-}
-
-}  // namespace bench
+}  // namespace allocations
 
 // The replaceable global allocation functions, every standard overload, so that no
 // allocation path (arrays, nothrow, over-aligned, sized delete) escapes the count.
 
-void* operator new(std::size_t size) { return bench::Allocate(size, false); }
-void* operator new[](std::size_t size) { return bench::Allocate(size, false); }
+void* operator new(std::size_t size) { return allocations::Allocate(size, false); }
+void* operator new[](std::size_t size) { return allocations::Allocate(size, false); }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
     try {
-        return bench::Allocate(size, true);
+        return allocations::Allocate(size, true);
     } catch (...) {
         return nullptr;
     }
 }
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
     try {
-        return bench::Allocate(size, true);
+        return allocations::Allocate(size, true);
     } catch (...) {
         return nullptr;
     }
 }
 void* operator new(std::size_t size, std::align_val_t align) {
-    return bench::AllocateAligned(size, align, false);
+    return allocations::AllocateAligned(size, align, false);
 }
 void* operator new[](std::size_t size, std::align_val_t align) {
-    return bench::AllocateAligned(size, align, false);
+    return allocations::AllocateAligned(size, align, false);
 }
 void* operator new(std::size_t size, std::align_val_t align, const std::nothrow_t&) noexcept {
     try {
-        return bench::AllocateAligned(size, align, true);
+        return allocations::AllocateAligned(size, align, true);
     } catch (...) {
         return nullptr;
     }
 }
 void* operator new[](std::size_t size, std::align_val_t align, const std::nothrow_t&) noexcept {
     try {
-        return bench::AllocateAligned(size, align, true);
+        return allocations::AllocateAligned(size, align, true);
     } catch (...) {
         return nullptr;
     }
 }
 
-void operator delete(void* p) noexcept { bench::Release(p); }
-void operator delete[](void* p) noexcept { bench::Release(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { bench::Release(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { bench::Release(p); }
-void operator delete(void* p, std::size_t) noexcept { bench::Release(p); }
-void operator delete[](void* p, std::size_t) noexcept { bench::Release(p); }
-void operator delete(void* p, std::align_val_t) noexcept { bench::Release(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { bench::Release(p); }
-void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { bench::Release(p); }
-void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { bench::Release(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { bench::Release(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { bench::Release(p); }
+void operator delete(void* p) noexcept { allocations::Release(p); }
+void operator delete[](void* p) noexcept { allocations::Release(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { allocations::Release(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { allocations::Release(p); }
+void operator delete(void* p, std::size_t) noexcept { allocations::Release(p); }
+void operator delete[](void* p, std::size_t) noexcept { allocations::Release(p); }
+void operator delete(void* p, std::align_val_t) noexcept { allocations::Release(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { allocations::Release(p); }
+void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { allocations::Release(p); }
+void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { allocations::Release(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { allocations::Release(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { allocations::Release(p); }

@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <sstream>
+
+#include "GameRunner.h"
+#include "allocations/AllocationCounter.h"
+#include "engine/assets/AssetDatabase.h"
+#include "engine/core/Event.h"
+#include "engine/routines/Routine.h"
+#include "engine/routines/RoutineHost.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/SceneManager.h"
+#include "game/core/scenes/SceneService.h"
+#include "harness/GameHarness.h"
+#include "harness/TempDirectory.h"
+#include "harness/TestApp.h"
+
+// A running game repeats one frame over and over; that frame allocates nothing, so frame time
+// stays flat and the heap does not churn. Each test builds a world, steps it past its first
+// frames (every Start run, every routine parked in its wait, every buffer grown) and then counts
+// the allocations made through new over many frames: there must be none.
+
+namespace {
+
+constexpr int64_t kWarmUpFrames = 30;
+constexpr int64_t kMeasuredFrames = 300;
+
+template <class StepFrame>
+uint64_t SteadyAllocations(StepFrame step) {
+    for (int64_t i = 0; i < kWarmUpFrames; ++i) step();
+    return allocations::AllocationCounter::During([&] {
+        for (int64_t i = 0; i < kMeasuredFrames; ++i) step();
+    });
+}
+
+struct Listener {
+    int64_t hits = 0;
+    void OnValue(int value) { hits += value; }
+};
+
+// Runs every per-frame callback and raises an event to member and lambda handlers.
+class Ticker : public engine::Component {
+public:
+    engine::Event<int>* event = nullptr;
+    int64_t fixedUpdates = 0;
+    int64_t lateUpdates = 0;
+
+protected:
+    void FixedUpdate() override { ++fixedUpdates; }
+    void Update() override { event->Raise(1); }
+    void LateUpdate() override { ++lateUpdates; }
+};
+
+// Posts one continuation a frame, as a finished piece of asynchronous work would.
+class Poster : public engine::Component {
+public:
+    int64_t ran = 0;
+
+protected:
+    void Update() override {
+        GetApplication().Dispatcher().Post([this] { ++ran; });
+    }
+};
+
+engine::Routine EveryFrame(int64_t* resumes) {
+    for (;;) {
+        co_await engine::NextFrame();
+        ++*resumes;
+    }
+}
+
+engine::Routine EveryWait(int64_t* resumes) {
+    auto odd = [resumes] { return *resumes % 2 == 1; };
+    for (;;) {
+        co_await engine::WaitForSeconds(0.05f);
+        co_await engine::WaitForSecondsRealtime(0.05f);
+        co_await engine::WaitForEndOfFrame();
+        ++*resumes;
+        co_await engine::WaitUntil(odd);
+        ++*resumes;
+    }
+}
+
+TEST(SteadyFrame, ComponentsRoutinesAndEventsAllocateNothing) {
+    harness::TestApp t;
+    engine::SceneManager::Current().CreateScene("Steady");
+    engine::Event<int> event;
+    Listener listener;
+    event.Subscribe(&listener, &Listener::OnValue);
+    int64_t lambdaHits = 0;
+    const engine::Subscription lambda = event.Connect([&lambdaHits](int value) { lambdaHits += value; });
+    int64_t resumes = 0;
+    Ticker* ticker = nullptr;
+    for (int i = 0; i < 20; ++i) {
+        auto& object = engine::GameObject::Create("Ticker");
+        ticker = &object.AddComponent<Ticker>();
+        ticker->event = &event;
+        auto& host = object.AddComponent<engine::RoutineHost>();
+        host.StartRoutine(EveryFrame(&resumes));
+        host.StartRoutine(EveryWait(&resumes));
+    }
+
+    EXPECT_EQ(SteadyAllocations([&] { t.app.Step(); }), 0u);
+    // The frames really ran what they were meant to.
+    EXPECT_EQ(listener.hits, 20 * (kWarmUpFrames + kMeasuredFrames));
+    EXPECT_EQ(lambdaHits, listener.hits);
+    EXPECT_GT(ticker->fixedUpdates, 0);
+    EXPECT_EQ(ticker->lateUpdates, kWarmUpFrames + kMeasuredFrames);
+    EXPECT_GT(resumes, 20 * (kWarmUpFrames + kMeasuredFrames));
+    EXPECT_TRUE(t.log->Entries().empty());
+}
+
+TEST(SteadyFrame, AFrameRunningAPostedContinuationAllocatesNothing) {
+    harness::TestApp t;
+    engine::SceneManager::Current().CreateScene("Steady");
+    auto& poster = engine::GameObject::Create("Poster").AddComponent<Poster>();
+
+    EXPECT_EQ(SteadyAllocations([&] { t.app.Step(); }), 0u);
+    EXPECT_EQ(poster.ran, kWarmUpFrames + kMeasuredFrames);
+}
+
+TEST(SteadyFrame, TheRootScopeOnTheMenuAllocatesNothing) {
+    harness::GameHarness h;
+    h.StartRoot();
+    engine::AssetDatabase::Current().LoadSceneNow("scenes/Bootstrap");
+    auto scenes = h.Resolve<game::SceneService>();
+    ASSERT_TRUE(h.app.StepUntil(
+        [&] { return h.ActiveSceneName() == "Menu" && scenes->CurrentScope() == nullptr; }, 300));
+
+    EXPECT_EQ(SteadyAllocations([&] { h.app.Step(); }), 0u);
+    EXPECT_EQ(h.ActiveSceneName(), "Menu");
+    EXPECT_EQ(h.log->Count(engine::LogLevel::Error), 0u);
+}
+
+TEST(SteadyFrame, TheGameProgramOnTheMenuAllocatesNothing) {
+    harness::TempDirectory data("steady-frame");
+    app::RunnerOptions options;
+    options.dataDirectory = data.Path();
+    options.assetsDirectory = harness::AssetsDirectory();
+    std::ostringstream out;
+    app::GameRunner runner(options, out);
+    ASSERT_TRUE(runner.Start()) << out.str();
+    auto menuShown = [&] { return out.str().find("active scene: Menu") != std::string::npos; };
+    for (int i = 0; i < 300 && !menuShown(); ++i) runner.Frame();
+    ASSERT_TRUE(menuShown()) << out.str();
+
+    // The program's frame is the application's step and the runner's own report of it.
+    EXPECT_EQ(SteadyAllocations([&] { runner.Frame(); }), 0u) << out.str();
+    EXPECT_FALSE(runner.IsOver());
+    EXPECT_EQ(runner.Finish(), 0);
+}
+
+}  // namespace
