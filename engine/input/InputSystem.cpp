@@ -88,13 +88,15 @@ InputDevice& InputSystem::GetOnScreenDevice(DeviceKind kind) {
     return **slot;
 }
 
-std::vector<Touch> InputSystem::GetActiveTouches() const {
-    std::vector<Touch> touches;
-    if (!_touchTracking) return touches;
+const std::vector<Touch>& InputSystem::GetActiveTouches() const {
+    static const std::vector<Touch> none;
+    return _touchTracking ? _activeTouches : none;
+}
+
+void InputSystem::RefreshActiveTouches() {
     const auto& records = _touchscreen->_records;
-    touches.reserve(records->records.size());
-    for (const auto& record : records->records) touches.emplace_back(records, record.serial);
-    return touches;
+    _activeTouches.clear();
+    for (const auto& record : records->records) _activeTouches.emplace_back(records, record.serial);
 }
 
 int64_t InputSystem::GetFrame() const { return _app.GetClock().frameCount; }
@@ -174,6 +176,7 @@ void InputSystem::BeginTouchFrame() {
         record.framePosition = record.position;
         record.phase = TouchPhase::Stationary;
     }
+    RefreshActiveTouches();
 }
 
 void InputSystem::ApplyTouch(const DeviceEvent& event) {
@@ -187,6 +190,7 @@ void InputSystem::ApplyTouch(const DeviceEvent& event) {
             record.startPosition = record.position = record.framePosition = event.value;
             record.startTime = GetTime();
             records.records.push_back(record);
+            RefreshActiveTouches();
             ReachUi([&] { TouchBegan(event.touchId, event.value); });
             break;
         }

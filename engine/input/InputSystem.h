@@ -66,7 +66,9 @@ public:
     void EnableTouchTracking() { _touchTracking = true; }
     void DisableTouchTracking() { _touchTracking = false; }
     bool IsTouchTrackingEnabled() const { return _touchTracking; }
-    std::vector<Touch> GetActiveTouches() const;
+    // The list is kept by the system and refreshed as touches change, so reading it every frame
+    // copies nothing.
+    const std::vector<Touch>& GetActiveTouches() const;
 
     // Raised for every action or map enabled or disabled, every started, performed or canceled
     // action, and around changes of the controls bindings reach (a device added, a binding mask
@@ -107,6 +109,7 @@ private:
     void ApplyTouch(const DeviceEvent& event);
     void EvaluateActions();
     void BeginTouchFrame();
+    void RefreshActiveTouches();
     void TouchBegan(int32_t touchId, Vector2 position);
     void TouchMoved(int32_t touchId, Vector2 position);
     void TouchLifted(int32_t touchId, Vector2 position, bool canceled);
@@ -124,6 +127,7 @@ private:
     std::vector<DeviceEvent> _queue;
     std::vector<std::weak_ptr<InputActionAsset>> _assets;
     bool _touchTracking = false;
+    std::vector<Touch> _activeTouches;
     int64_t _frame = -1;
     // Per touch id: the on-screen control it presses and the selectable it began on.
     std::unordered_map<int32_t, Ref<OnScreenControl>> _pressedControls;

@@ -1,7 +1,5 @@
 #include "game/characters/input/InputLook.h"
 
-#include <vector>
-
 #include "engine/input/InputActionAsset.h"
 #include "engine/input/InputActionMap.h"
 #include "engine/input/InputSystem.h"
