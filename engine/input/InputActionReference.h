@@ -13,7 +13,7 @@ namespace engine::input {
 class InputAction;
 
 // Names an action of an input-actions asset in scene data:
-//   {"asset": "InputActions", "action": "Player/Interact"}
+//   {"asset": "Controls", "action": "Driving/Horn"}
 // It resolves against the assets alive in the application when asked, so a scene may name an
 // action of an asset that is built after the scene loads.
 struct InputActionReference {
