@@ -6,9 +6,11 @@
 
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/TypeRegistry.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Application.h"
 #include "engine/input/InputScriptPlayer.h"
 #include "engine/math/Math.h"
+#include "engine/online/OnlineServices.h"
 #include "engine/render/Screen.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/storage/DeviceStorage.h"
@@ -34,8 +36,9 @@ const std::string kNoScene = "(none)";
 
 }  // namespace
 
-// Prints a line when the loading bar or the active scene changes. A frame where nothing changed
-// allocates nothing: the program's steady frame stays free of allocations.
+// Prints a line when the loading bar or the active scene changes, and one per sound that played.
+// A frame where nothing changed allocates nothing: the program's steady frame stays free of
+// allocations.
 class GameRunner::Reporter {
 public:
     explicit Reporter(std::ostream& out) : _out(out) {}
@@ -55,6 +58,15 @@ public:
             Line(frame) << "active scene: " << name << '\n';
             _lastScene = name;
         }
+
+        // What the player would hear: the plays since the last frame that the record still holds.
+        const auto& audio = engine::audio::AudioSystem::Of(engine::Application::Require());
+        const int64_t fresh = audio.TotalPlays() - _lastPlays;
+        const size_t kept = audio.Count();
+        const size_t first = fresh < static_cast<int64_t>(kept) ? kept - static_cast<size_t>(fresh) : 0;
+        for (size_t i = first; i < kept; ++i)
+            Line(frame) << "sound: " << engine::audio::AudioSystem::Describe(audio.At(i)) << '\n';
+        _lastPlays = audio.TotalPlays();
     }
 
     const std::string& ActiveScene() const { return _lastScene; }
@@ -65,6 +77,7 @@ private:
     std::ostream& _out;
     float _lastProgress = -1.0f;
     std::string _lastScene;
+    int64_t _lastPlays = 0;
 };
 
 GameRunner::GameRunner(RunnerOptions options, std::ostream& out)
@@ -91,6 +104,8 @@ bool GameRunner::Start() {
         auto& assets = engine::AssetDatabase::Current();
         assets.SetRoot(_options.assetsDirectory);
         game::RegisterGameTypes(engine::TypeRegistry::Current());
+        if (!_options.servicesAddress.empty())
+            engine::online::OnlineServices::Current().SetAddress(_options.servicesAddress);
         _sceneLoadFailed =
             assets.OnSceneLoadFailed.Connect([this](const std::string& address, const std::string& error) {
                 if (_startingUp && _startUpFailure.empty())

@@ -17,9 +17,9 @@ class InputScriptPlayer;
 namespace app {
 
 // Starts the application like the device does (root scope, then the bootstrap scene), runs
-// frames and prints what the player would see change: the loading bar and the active scene.
-// Start-up lasts until the bootstrap scene has handed over to the next one (the menu): a scene
-// load failing meanwhile ends the run, as the game cannot go on without it.
+// frames and prints what the player would see change (the loading bar, the active scene) and
+// the sounds that play. Start-up lasts until the bootstrap scene has handed over to the next one
+// (the menu): a scene load failing meanwhile ends the run, as the game cannot go on without it.
 class GameRunner {
 public:
     GameRunner(RunnerOptions options, std::ostream& out);

@@ -54,6 +54,8 @@ std::string RunnerUsage() {
            "  --seconds S        stop after S seconds of game time\n"
            "  --realtime         pace frames to the wall clock\n"
            "  --screen WxH       the simulated device screen (default 2400x1080)\n"
+           "  --services H:P     the online services server (default: the device's setting, else "
+           "127.0.0.1:7780)\n"
            "  --script ADDRESS   play an input script (an address such as scripts/Walk)\n"
            "  --help             this text\n";
 }
@@ -114,6 +116,13 @@ std::optional<RunnerOptions> ParseRunnerOptions(const std::vector<std::string>& 
                 error = "--screen needs WIDTHxHEIGHT, got '" + text + "'";
                 return std::nullopt;
             }
+        } else if (arg == "--services") {
+            if (!value(text)) return std::nullopt;
+            if (text.empty() || text.find(':') == std::string::npos) {
+                error = "--services needs HOST:PORT, got '" + text + "'";
+                return std::nullopt;
+            }
+            options.servicesAddress = text;
         } else if (arg == "--script") {
             if (!value(options.script)) return std::nullopt;
             if (options.script.empty()) {

@@ -235,7 +235,9 @@ std::shared_ptr<DataAsset> AssetDatabase::LoadDataAssetUntyped(const std::string
     assets::ReadContext ctx = MakeContext(address, errors);
     ctx.owner = typeName;
     try {
-        if (fields != document.end()) info->read(*instance, *fields, ctx);
+        // Read even without fields, so that a type's own checks run on its defaults too.
+        const Json noFields = Json::object();
+        info->read(*instance, fields != document.end() ? *fields : noFields, ctx);
     } catch (const std::exception& e) {
         errors.push_back(file + ": " + typeName + ": reading fields failed: " + e.what());
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 #include "engine/core/Fields.h"
 
@@ -17,6 +18,10 @@ public:
     const std::string& GetAddress() const { return _address; }
     // The last segment of the address, like a file name.
     const std::string& GetName() const { return _name; }
+
+protected:
+    // Names an instance made in code; one read from a file is named after its address.
+    void SetName(std::string name) { _name = std::move(name); }
 
 private:
     friend class AssetDatabase;

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/assets/AssetException.h"
 #include "engine/assets/Json.h"
 #include "engine/core/Fields.h"
 
@@ -79,6 +80,28 @@ struct WriteContext {
     std::vector<std::shared_ptr<DataAsset>> heldAssets;
     std::vector<std::shared_ptr<const Template>> heldTemplates;
 };
+
+// A readable type whose fields must agree with each other (a state named by a transition
+// exists, keys are unique) defines OnFieldsRead: the reader calls it once every field has been
+// read without a problem, and it reports what it finds with ctx.FieldError, so that a broken
+// file fails to load like a field of the wrong type does. It may also build lookup tables.
+template <class T>
+concept HasReadCheck = requires(T& record, const ReadContext& ctx) {
+    record.OnFieldsRead(ctx);
+};
+
+// Runs those checks on an instance filled in code; throws AssetException with every problem,
+// each naming `owner` ("AnimatorController 'Door'").
+template <HasReadCheck T>
+void CheckFieldsInCode(T& record, const std::string& owner) {
+    std::vector<std::string> problems;
+    ReadContext ctx;
+    ctx.file = "(made in code)";
+    ctx.owner = owner;
+    ctx.errors = &problems;
+    record.OnFieldsRead(ctx);
+    if (!problems.empty()) throw AssetException(std::move(problems));
+}
 
 const char* JsonTypeName(const Json& value);
 std::string DemangledTypeName(const std::type_info& type);

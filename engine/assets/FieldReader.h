@@ -107,12 +107,30 @@ void ReadRecord(const Json& json, T& record, ReadContext& ctx, const std::string
                        std::string("expected an object, got ") + JsonTypeName(json));
         return;
     }
+    const size_t before = ctx.ErrorCount();
     FieldReader reader(json, ctx, prefix);
     T::VisitFields(reader, record);
     reader.ReportUnknownKeys();
     // A record whose fields are a stored form of something else (a dictionary kept as two
     // lists) rebuilds it here.
     if constexpr (requires { record.OnAfterDeserialize(); }) record.OnAfterDeserialize();
+    if constexpr (HasFieldChecks<T>) {
+        // Only a record whose fields read cleanly is checked, so one mistake is reported once.
+        if (ctx.ErrorCount() != before) return;
+        class Reporter final : public FieldProblems {
+        public:
+            Reporter(ReadContext& c, const std::string& p) : _ctx(c), _prefix(p) {}
+            void Add(std::string_view field, const std::string& message) override {
+                _ctx.FieldError(FieldPath(_prefix, std::string(field).c_str()), message);
+            }
+
+        private:
+            ReadContext& _ctx;
+            const std::string& _prefix;
+        };
+        Reporter reporter(ctx, prefix);
+        record.CheckFields(reporter);
+    }
 }
 
 template <class I>

@@ -91,7 +91,11 @@ private:
     }
     template <class Base, class T>
     static void ReadInto(Base& instance, const Json& fields, assets::ReadContext& ctx) {
-        assets::ReadRecord(fields, static_cast<T&>(instance), ctx, "");
+        T& typed = static_cast<T&>(instance);
+        const size_t before = ctx.ErrorCount();
+        assets::ReadRecord(fields, typed, ctx, "");
+        if constexpr (assets::HasReadCheck<T>)
+            if (ctx.ErrorCount() == before) typed.OnFieldsRead(ctx);
     }
     template <class Base, class T>
     static Json WriteFrom(const Base& instance, assets::WriteContext& ctx) {

@@ -42,6 +42,8 @@ const char* ToString(FramePhase phase) {
             return "Routines";
         case FramePhase::Continuations:
             return "Continuations";
+        case FramePhase::Animation:
+            return "Animation";
         case FramePhase::LateTick:
             return "LateTick";
         case FramePhase::LateUpdate:

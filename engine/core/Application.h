@@ -34,6 +34,9 @@ enum class FramePhase : uint8_t {
     PostTick,
     Routines,
     Continuations,
+    // Animators and timeline players advance, after the frame's updates and routines have set
+    // their parameters and before late updates read the poses.
+    Animation,
     LateTick,
     LateUpdate,
     PostLateTick,

@@ -58,6 +58,8 @@
         ENGINE_FIELDS_FOR_EACH(ENGINE_FIELDS_VISIT_ONE, __VA_ARGS__) \
     }
 
+#include <string>
+#include <string_view>
 #include <type_traits>
 
 namespace engine {
@@ -70,5 +72,20 @@ concept HasFields = requires {
 // The class wrote its own field list (not inherited from its base, not copied from another).
 template <class T>
 concept HasOwnFields = HasFields<T> && std::is_same_v<typename T::FieldsOwner, T>;
+
+// Where a type's own consistency checks report what its field list alone cannot express (an
+// index past the end of another field's array, a size that must not be negative). A type
+// opts in with `void CheckFields(FieldProblems& problems) const`; the asset reader calls it
+// after the fields read cleanly, so a broken file fails to load and names the field.
+class FieldProblems {
+public:
+    virtual ~FieldProblems() = default;
+    virtual void Add(std::string_view field, const std::string& message) = 0;
+};
+
+template <class T>
+concept HasFieldChecks = requires(const T& value, FieldProblems& problems) {
+    value.CheckFields(problems);
+};
 
 }  // namespace engine

@@ -2,12 +2,21 @@
 
 #include "engine/assets/TypeRegistry.h"
 #include "engine/render/Camera.h"
+#include "engine/render/CameraBrain.h"
+#include "engine/render/Light.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/RendererFeature.h"
+#include "engine/render/VirtualCamera.h"
 
 namespace engine::render {
 
 void RegisterRenderTypes(TypeRegistry& registry) {
     registry.RegisterComponent<Camera>();
+    registry.RegisterComponent<Light>();
+    registry.RegisterComponent<SkinnedMeshRenderer>();
+    registry.RegisterComponent<VirtualCamera>();
+    registry.RegisterComponent<FreeLookCamera>();
+    registry.RegisterComponent<CameraBrain>();
     registry.RegisterDataAsset<RendererFeature>();
 }
 

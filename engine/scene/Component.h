@@ -11,6 +11,11 @@ class Application;
 class GameObject;
 class Transform;
 
+namespace physics {
+class Collider;
+class PhysicsWorld;
+}  // namespace physics
+
 // A behaviour attached to a game object. Lifecycle, as the engine runs it:
 // Awake once when the object is first active in the hierarchy; OnEnable/OnDisable each time
 // the component becomes (in)active and enabled; Start once, before its first FixedUpdate or
@@ -56,9 +61,20 @@ protected:
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
+    // Contact callbacks, raised by the physics world on the components of both colliders'
+    // objects when a pair starts or stops touching: trigger callbacks when either collider is a
+    // trigger, collision callbacks otherwise. Enter callbacks come after the fixed step that
+    // found the contact; an exit comes after the fixed step that lost it, or at once when the
+    // other collider is disabled or destroyed (while it still counts as alive).
+    virtual void OnTriggerEnter(physics::Collider& /*other*/) {}
+    virtual void OnTriggerExit(physics::Collider& /*other*/) {}
+    virtual void OnCollisionEnter(physics::Collider& /*other*/) {}
+    virtual void OnCollisionExit(physics::Collider& /*other*/) {}
+
 private:
     friend class GameObject;
     friend class SceneManager;
+    friend class physics::PhysicsWorld;
 
     // Clean-up an engine base class owes its subclasses, run right after OnDisable and
     // OnDestroy. A base overrides these as `final`, so a subclass that overrides OnDisable or

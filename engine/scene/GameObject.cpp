@@ -33,7 +33,9 @@ void GameObject::SetLayer(int32_t layer) {
         Log::Error("A game object's layer must be in the range 0 to 31, got " + std::to_string(layer));
         return;
     }
+    if (_layer == layer) return;
     _layer = layer;
+    _manager->NoteSpatialChange();
 }
 
 Component& GameObject::AddComponent(std::shared_ptr<Component> component) {

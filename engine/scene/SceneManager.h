@@ -68,6 +68,12 @@ public:
 
     size_t LiveComponentCount() const;
 
+    // Bumped whenever any transform's local values or parent, or any object's layer, change.
+    // Modules that mirror object poses (the physics world) compare it to skip a resync when
+    // nothing moved.
+    uint64_t SpatialChangeCount() const { return _spatialChanges; }
+    void NoteSpatialChange() { ++_spatialChanges; }
+
     // Called by GameObject and Component.
     void OnComponentAttached(Component& component);
     void OnActiveChanged(GameObject& object, bool wasActiveInHierarchy);
@@ -114,6 +120,7 @@ private:
     std::vector<Ref<GameObject>> _batchCreated;
     std::vector<std::shared_ptr<Object>> _graveyard;
     bool _tearingDown = false;
+    uint64_t _spatialChanges = 0;
 };
 
 template <class T>

@@ -11,11 +11,25 @@
 
 namespace engine {
 
-void Transform::SetLocalPosition(const Vector3& position) { _localPosition = position; }
+void Transform::Changed() {
+    ++_version;
+    if (HasGameObject()) GetGameObject().GetManager().NoteSpatialChange();
+}
 
-void Transform::SetLocalRotation(const Quaternion& rotation) { _localRotation = glm::normalize(rotation); }
+void Transform::SetLocalPosition(const Vector3& position) {
+    _localPosition = position;
+    Changed();
+}
 
-void Transform::SetLocalScale(const Vector3& scale) { _localScale = scale; }
+void Transform::SetLocalRotation(const Quaternion& rotation) {
+    _localRotation = glm::normalize(rotation);
+    Changed();
+}
+
+void Transform::SetLocalScale(const Vector3& scale) {
+    _localScale = scale;
+    Changed();
+}
 
 glm::mat4 Transform::LocalToWorldMatrix() const {
     glm::mat4 local = glm::translate(glm::mat4(1.0f), _localPosition) * glm::mat4_cast(_localRotation) *
@@ -155,6 +169,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     } else if (Scene* scene = self.GetScene()) {
         scene->_roots.push_back(keep);
     }
+    Changed();
     if (worldPositionStays) {
         SetPosition(position);
         SetRotation(rotation);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <glm/mat4x4.hpp>
 #include <memory>
 #include <string_view>
@@ -56,14 +57,21 @@ public:
     Transform& GetRoot();
     size_t GetSiblingIndex() const;
 
+    // Bumped on every change of this transform's local values or parent, so that a module
+    // mirroring poses (the physics world) can tell which objects moved.
+    uint64_t GetVersion() const { return _version; }
+
 private:
     friend class GameObject;
     friend class SceneManager;
+    void Changed();
+
     Transform* _parent = nullptr;
     std::vector<std::shared_ptr<GameObject>> _children;
     Vector3 _localPosition{0.0f, 0.0f, 0.0f};
     Quaternion _localRotation{1.0f, 0.0f, 0.0f, 0.0f};
     Vector3 _localScale{1.0f, 1.0f, 1.0f};
+    uint64_t _version = 0;
 };
 
 }  // namespace engine

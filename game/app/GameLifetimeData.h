@@ -6,10 +6,12 @@
 #include "engine/pool/PoolSystem.h"
 #include "engine/ui/EventSystem.h"
 #include "game/core/adverts/AdvertsServiceData.h"
+#include "game/core/audio/AudioServiceData.h"
 #include "game/core/scenes/SceneServiceData.h"
 #include "game/core/services/CoroutineView.h"
 #include "game/core/services/DisplayServiceData.h"
 #include "game/core/settings/SettingsServiceData.h"
+#include "game/online/services/AuthServiceData.h"
 
 namespace game {
 
@@ -19,14 +21,16 @@ class GameLifetimeData : public engine::DataAsset {
 public:
     engine::AssetRef<SceneServiceData> sceneServiceData;
     engine::AssetRef<DisplayServiceData> displayServiceData;
+    engine::AssetRef<AudioServiceData> audioServiceData;
     engine::TemplateRef<engine::ui::EventSystem> eventSystem;
     engine::TemplateRef<CoroutineView> coroutineView;
     engine::TemplateRef<engine::pool::PoolSystem> poolSystem;
     engine::AssetRef<SettingsServiceData> settingsServiceData;
     engine::AssetRef<AdvertsServiceData> advertsServiceData;
+    engine::AssetRef<AuthServiceData> authServiceData;
 
-    ENGINE_FIELDS(GameLifetimeData, sceneServiceData, displayServiceData, eventSystem, coroutineView,
-                  poolSystem, settingsServiceData, advertsServiceData)
+    ENGINE_FIELDS(GameLifetimeData, sceneServiceData, displayServiceData, audioServiceData, eventSystem,
+                  coroutineView, poolSystem, settingsServiceData, advertsServiceData, authServiceData)
 };
 
 }  // namespace game

@@ -5,14 +5,20 @@
 #include "engine/core/Exceptions.h"
 #include "engine/di/ContainerBuilder.h"
 #include "engine/di/IObjectResolver.h"
+#include "engine/online/OnlineServices.h"
 #include "game/characters/input/InputMaster.h"
 #include "game/core/adverts/AdvertsService.h"
+#include "game/core/audio/AudioService.h"
 #include "game/core/scenes/SceneService.h"
 #include "game/core/services/CoroutinesService.h"
 #include "game/core/services/DisplayService.h"
 #include "game/core/services/PoolService.h"
 #include "game/core/services/TimeScaleService.h"
 #include "game/core/settings/SettingsService.h"
+#include "game/online/services/AllocationService.h"
+#include "game/online/services/AuthService.h"
+#include "game/online/services/RoomService.h"
+#include "game/online/services/VessorService.h"
 
 namespace game {
 
@@ -34,10 +40,12 @@ void GameLifetimeScope::Configure(engine::di::ContainerBuilder& builder) {
     RegisterDisplayService(builder);
     RegisterCoroutinesService(builder);
     RegisterInputMaster(builder);
+    RegisterAudioService(builder);
     RegisterPoolService(builder);
     RegisterSettingsService(builder);
     RegisterTimeScaleService(builder);
     RegisterAdvertsService(builder);
+    RegisterNetworkService(builder);
 }
 
 void GameLifetimeScope::RegisterPersistentSystems(engine::di::ContainerBuilder& builder) {
@@ -66,6 +74,11 @@ void GameLifetimeScope::RegisterInputMaster(engine::di::ContainerBuilder& builde
     builder.Register<InputMaster>(Lifetime::Singleton);
 }
 
+void GameLifetimeScope::RegisterAudioService(engine::di::ContainerBuilder& builder) {
+    builder.RegisterInstance<AudioServiceData>(data->audioServiceData.asset);
+    builder.Register<AudioService>(Lifetime::Singleton);
+}
+
 void GameLifetimeScope::RegisterPoolService(engine::di::ContainerBuilder& builder) {
     builder.RegisterComponentInNewTemplate<engine::pool::PoolSystem>(data->poolSystem, Lifetime::Singleton)
         .DontDestroyOnLoad();
@@ -84,6 +97,27 @@ void GameLifetimeScope::RegisterTimeScaleService(engine::di::ContainerBuilder& b
 void GameLifetimeScope::RegisterAdvertsService(engine::di::ContainerBuilder& builder) {
     builder.RegisterInstance<AdvertsServiceData>(data->advertsServiceData.asset);
     builder.Register<AdvertsService>(Lifetime::Singleton);
+}
+
+void GameLifetimeScope::RegisterNetworkService(engine::di::ContainerBuilder& builder) {
+    // The seams the services are written against, served by this application's client of the
+    // services server. Made on first resolve, so a run that never goes online starts no worker.
+    engine::Application* app = &engine::Application::Require();
+    auto client = [app](engine::di::IObjectResolver&) {
+        return app->Module<engine::online::OnlineServices>().GetClient();
+    };
+    builder.RegisterFactory<engine::online::IServicesCore>(client, Lifetime::Singleton);
+    builder.RegisterFactory<engine::online::IAuthenticationService>(client, Lifetime::Singleton);
+    builder.RegisterFactory<engine::online::IRelayService>(client, Lifetime::Singleton);
+    builder.RegisterFactory<engine::online::ILobbyService>(client, Lifetime::Singleton);
+
+    if (!data->authServiceData.asset)
+        throw engine::InvalidOperationException("GameLifetimeData has no authServiceData");
+    builder.RegisterInstance<AuthServiceData>(data->authServiceData.asset);
+    builder.Register<VessorService>(Lifetime::Singleton);
+    builder.Register<AuthService>(Lifetime::Singleton);
+    builder.Register<AllocationService>(Lifetime::Singleton);
+    builder.Register<RoomService>(Lifetime::Singleton);
 }
 
 void GameLifetimeScope::PrepareSystems(engine::di::IObjectResolver& resolver) {

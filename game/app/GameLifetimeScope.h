@@ -35,10 +35,14 @@ private:
     void RegisterDisplayService(engine::di::ContainerBuilder& builder);
     void RegisterCoroutinesService(engine::di::ContainerBuilder& builder);
     void RegisterInputMaster(engine::di::ContainerBuilder& builder);
+    void RegisterAudioService(engine::di::ContainerBuilder& builder);
     void RegisterPoolService(engine::di::ContainerBuilder& builder);
     void RegisterSettingsService(engine::di::ContainerBuilder& builder);
     void RegisterTimeScaleService(engine::di::ContainerBuilder& builder);
     void RegisterAdvertsService(engine::di::ContainerBuilder& builder);
+    // The online stack, registered last: the services platform of this application, then the
+    // services in the order the stack's later parts slot into.
+    void RegisterNetworkService(engine::di::ContainerBuilder& builder);
 };
 
 }  // namespace game

@@ -1,7 +1,11 @@
 #include "game/app/GameTypes.h"
 
+#include "engine/anim/AnimTypes.h"
 #include "engine/assets/TypeRegistry.h"
+#include "engine/audio/AudioTypes.h"
 #include "engine/input/InputTypes.h"
+#include "engine/motor/MotorRegistration.h"
+#include "engine/physics/PhysicsRegistration.h"
 #include "engine/pool/PoolTypes.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/sdk/SdkTypes.h"
@@ -10,6 +14,7 @@
 #include "game/app/GameLifetimeScope.h"
 #include "game/characters/CharactersTypes.h"
 #include "game/core/CoreTypes.h"
+#include "game/online/OnlineTypes.h"
 
 namespace game {
 
@@ -18,11 +23,16 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
     engine::ui::RegisterUiTypes(registry);
     engine::render::RegisterRenderTypes(registry);
     engine::pool::RegisterPoolTypes(registry);
+    engine::audio::RegisterAudioTypes(registry);
+    engine::anim::RegisterAnimTypes(registry);
+    engine::physics::RegisterPhysicsTypes(registry);
+    engine::motor::RegisterMotorTypes(registry);
     engine::input::RegisterInputTypes(registry);
     engine::sdk::RegisterSdkTypes(registry);
     // Game subsystems, lowest first.
     RegisterCoreTypes(registry);
     RegisterCharactersTypes(registry);
+    RegisterOnlineTypes(registry);
     // The composition root.
     registry.RegisterComponent<GameLifetimeScope>();
     registry.RegisterDataAsset<GameLifetimeData>();

@@ -1,12 +1,20 @@
 #include "game/characters/CharactersTypes.h"
 
 #include "engine/assets/TypeRegistry.h"
+#include "game/characters/data/PlayerAlertsData.h"
+#include "game/characters/data/PlayerRaycastData.h"
+#include "game/characters/data/PlayerReactionsData.h"
 #include "game/characters/input/OnScreenButtonExtra.h"
 #include "game/characters/input/UIPropagateOverTouch.h"
+#include "game/characters/motor/CharacterMotorTypes.h"
 
 namespace game {
 
 void RegisterCharactersTypes(engine::TypeRegistry& registry) {
+    registry.RegisterDataAsset<PlayerAlertsData>();
+    registry.RegisterDataAsset<PlayerRaycastData>();
+    registry.RegisterDataAsset<PlayerReactionsData>();
+    RegisterCharacterMotorTypes(registry);
     registry.RegisterComponent<OnScreenButtonExtra>();
     registry.RegisterComponent<UIPropagateOverTouch>();
 }

@@ -6,7 +6,8 @@ class TypeRegistry;
 
 namespace game {
 
-// Makes the characters subsystem's components nameable in scene and template files.
+// Makes the components and data assets of this subsystem readable from scenes and assets.
+// Called from game::RegisterGameTypes, the one registration point.
 void RegisterCharactersTypes(engine::TypeRegistry& registry);
 
 }  // namespace game

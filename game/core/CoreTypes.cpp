@@ -6,6 +6,17 @@
 #include "game/core/animation/AnimationUtilities.h"
 #include "game/core/animation/TransformAnimations.h"
 #include "game/core/animation/UiAnimations.h"
+#include "game/core/audio/AudioServiceData.h"
+#include "game/core/audio/SoundData.h"
+#include "game/core/audio/SoundSettings.h"
+#include "game/core/camera/FirstPersonCameraView.h"
+#include "game/core/camera/MainCameraView.h"
+#include "game/core/camera/SpectatorCameraView.h"
+#include "game/core/catalogue/BookServiceData.h"
+#include "game/core/catalogue/InventoryServiceData.h"
+#include "game/core/catalogue/UnitServiceData.h"
+#include "game/core/presenters/DoorView.h"
+#include "game/core/presenters/EntranceView.h"
 #include "game/core/scenes/SceneLoaderLifetimeScope.h"
 #include "game/core/scenes/SceneLoaderView.h"
 #include "game/core/scenes/SceneServiceData.h"
@@ -14,6 +25,10 @@
 #include "game/core/services/DisplayServiceData.h"
 #include "game/core/settings/SettingsServiceData.h"
 #include "game/core/settings/SettingsView.h"
+#include "game/core/units/PlayerStatsData.h"
+#include "game/core/units/UnitData.h"
+#include "game/core/units/UnitId.h"
+#include "game/core/units/UnitView.h"
 
 namespace game {
 
@@ -44,6 +59,23 @@ void RegisterCoreTypes(engine::TypeRegistry& registry) {
     registry.RegisterComponent<AnimationSequenceGroup>();
     registry.RegisterComponent<AnimationStarter>();
     registry.RegisterDataAsset<DisplayServiceData>();
+    registry.RegisterDataAsset<AudioServiceData>();
+    registry.RegisterDataAsset<SoundSettings>();
+    registry.RegisterDataAsset<SoundData>();
+    // Units, their catalogues and their views.
+    registry.RegisterComponent<UnitView>();
+    registry.RegisterComponent<DoorView>();
+    registry.RegisterComponent<EntranceView>();
+    registry.RegisterDataAsset<UnitId>();
+    registry.RegisterDataAsset<UnitData>();
+    registry.RegisterDataAsset<PlayerStatsData>();
+    registry.RegisterDataAsset<UnitServiceData>();
+    registry.RegisterDataAsset<InventoryServiceData>();
+    registry.RegisterDataAsset<BookServiceData>();
+    // Camera views.
+    registry.RegisterComponent<FirstPersonCameraView>();
+    registry.RegisterComponent<MainCameraView>();
+    registry.RegisterComponent<SpectatorCameraView>();
 }
 
 }  // namespace game

@@ -1,20 +1,37 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <memory>
 #include <sstream>
+#include <vector>
 
 #include "GameRunner.h"
 #include "allocations/AllocationCounter.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/Event.h"
 #include "engine/input/InputSystem.h"
+#include "engine/motor/CharacterMotor.h"
+#include "engine/motor/PlatformMover.h"
 #include "engine/routines/Routine.h"
 #include "engine/routines/RoutineHost.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
 #include "game/characters/input/InputMaster.h"
+#include "game/characters/motor/AbstractCharacterType.h"
+#include "game/characters/motor/CharacterCasts.h"
+#include "game/characters/motor/CharacterController.h"
+#include "game/characters/motor/CharacterControllerData.h"
+#include "game/characters/motor/ControllerEvents.h"
+#include "game/characters/motor/DefaultState.h"
+#include "game/characters/motor/IStateInput.h"
+#include "game/characters/motor/MovableLooker.h"
+#include "game/characters/motor/PlayerStateTransitions.h"
+#include "game/characters/motor/StateMachine.h"
+#include "game/characters/motor/SwimmingState.h"
 #include "game/core/scenes/SceneService.h"
 #include "harness/GameHarness.h"
+#include "harness/PhysicsScene.h"
 #include "harness/TempDirectory.h"
 #include "harness/TestApp.h"
 
@@ -182,6 +199,105 @@ TEST(SteadyFrame, TheGameProgramOnTheMenuAllocatesNothing) {
     EXPECT_EQ(SteadyAllocations([&] { runner.Frame(); }), 0u) << out.str();
     EXPECT_FALSE(runner.IsOver());
     EXPECT_EQ(runner.Finish(), 0);
+}
+
+// A body walking in circles: its input turns a little every frame.
+struct CircleInput final : game::IStateInput {
+    float angle = 0.0f;
+    bool Interact() const override { return false; }
+    bool JumpDown() const override { return false; }
+    bool JumpHeld() const override { return false; }
+    bool CrouchDown() const override { return false; }
+    bool CrouchUp() const override { return false; }
+    bool CrouchHeld() const override { return false; }
+    bool SprintHeld() const override { return false; }
+    game::MovingData CalculateGroundedVectors(const engine::Vector3&) const override {
+        const engine::Vector3 heading{std::cos(angle), 0.0f, std::sin(angle)};
+        return {heading, heading};
+    }
+    game::MovingData CalculateUngroundedVectors(const engine::Vector3& up) const override {
+        return CalculateGroundedVectors(up);
+    }
+    float CalculateLadderAxis(const engine::Vector3&) const override { return 0.0f; }
+};
+
+struct WalkingBody {
+    struct Type final : game::AbstractCharacterType {
+        Type(engine::motor::CharacterMotor& motor, game::CharacterCasts& casts,
+             const game::CharacterControllerData& data, engine::Transform& root)
+            : looker(root, motor, data),
+              standing(motor, looker, data, casts),
+              swimming(motor, looker, data, casts, root),
+              machine(standing) {
+            StateMachine = &machine;
+            standing.SetContext(machine);
+            swimming.SetContext(machine);
+            game::InstallPlayerStateTransitions(standing, swimming);
+        }
+        game::MovableLooker looker;
+        game::DefaultState standing;
+        game::SwimmingState swimming;
+        game::StateMachine machine;
+    };
+
+    WalkingBody(const engine::Vector3& at, const game::CharacterControllerData& data, float phase)
+        : motor(harness::Object("Body", at).AddComponent<engine::motor::CharacterMotor>()),
+          casts(motor, data),
+          type(motor, casts, data, motor.GetTransform()),
+          controller(type, events, casts, motor) {
+        input.angle = phase;
+    }
+    void Frame() {
+        input.angle += 0.02f;
+        controller.SetInputs(input);
+    }
+
+    engine::motor::CharacterMotor& motor;
+    game::ControllerEvents events;
+    game::CharacterCasts casts;
+    Type type;
+    game::CharacterController controller;
+    CircleInput input;
+};
+
+struct Conveyor final : engine::motor::IPlatformController {
+    float time = 0.0f;
+    void UpdateMovement(engine::Vector3& goal, engine::Quaternion&, float deltaTime) override {
+        time += deltaTime;
+        goal.x = 12.0f + 3.0f * std::sin(time);
+    }
+};
+
+TEST(SteadyFrame, CharactersWalkingThroughTriggersWaterAndAPlatformAllocateNothing) {
+    harness::PhysicsApp t;
+    harness::Floor();
+    for (int i = 0; i < 6; ++i) harness::Box("Pillar", {i * 3.0f - 8.0f, 1.5f, 4.0f}, {1.0f, 3.0f, 1.0f});
+    harness::Box("Step", {0.0f, 0.15f, -4.0f}, {3.0f, 0.3f, 3.0f});
+    harness::Box("Zone", {-4.0f, 1.0f, 0.0f}, {3.0f, 2.0f, 3.0f}, 5, true);
+    harness::Box("Water", {4.0f, 0.75f, 0.0f}, {3.0f, 1.5f, 3.0f}, 4, true);
+    auto& platform = harness::Box("Platform", {12.0f, 0.25f, 0.0f}, {4.0f, 0.5f, 4.0f});
+    Conveyor conveyor;
+    platform.GetGameObject().AddComponent<engine::motor::PlatformMover>().SetController(&conveyor);
+    game::CharacterControllerData data;
+    data.waterLayer = engine::physics::LayerBit(4);
+    data.triggerLayer = engine::physics::LayerBit(4) | engine::physics::LayerBit(5);
+    std::vector<std::unique_ptr<WalkingBody>> bodies;
+    for (int i = 0; i < 4; ++i)
+        bodies.push_back(
+            std::make_unique<WalkingBody>(engine::Vector3(i * 3.0f - 4.0f, 0.5f, 0.0f), data, i * 1.5f));
+    bodies.push_back(std::make_unique<WalkingBody>(engine::Vector3(12.0f, 1.0f, 0.0f), data, 0.0f));
+    int triggersSeen = 0;
+    const auto frame = [&] {
+        for (auto& body : bodies) {
+            body->Frame();
+            triggersSeen += body->casts.TriggerCount();
+        }
+        t.app.Step();
+    };
+
+    EXPECT_EQ(SteadyAllocations(frame), 0u);
+    EXPECT_GT(triggersSeen, 0) << "the walk took them through the triggers";
+    EXPECT_TRUE(t.log->Entries().empty());
 }
 
 }  // namespace

@@ -92,6 +92,7 @@ TEST(GameProgram, RejectsBadArgumentsWithUsage) {
         {"--seconds -inf", "--seconds needs a number"},
         {"--seconds nan", "--seconds needs a number"},
         {"--seconds 1e999", "--seconds needs a number"},
+        {"--services nowhere", "--services needs HOST:PORT"},
     };
     for (const auto& c : cases) {
         const RunResult run = RunGame(c.args);

@@ -27,9 +27,9 @@ std::vector<std::string> FrameOnce(bool withFixed, int fixedSteps = 1) {
     for (int i = 0; withFixed && i < fixedSteps; ++i)
         frame.insert(frame.end(),
                      {"FixedTick", "FixedUpdate", "PostFixedTick", "Motors", "PhysicsCallbacks"});
-    frame.insert(frame.end(), {"Input", "Tick", "Update", "PostTick", "Routines", "Continuations", "LateTick",
-                               "LateUpdate", "PostLateTick", "FinishTick", "EndOfFrameRoutines",
-                               "DeferredDestroy", "NetworkSend"});
+    frame.insert(frame.end(), {"Input", "Tick", "Update", "PostTick", "Routines", "Continuations",
+                               "Animation", "LateTick", "LateUpdate", "PostLateTick", "FinishTick",
+                               "EndOfFrameRoutines", "DeferredDestroy", "NetworkSend"});
     return frame;
 }
 

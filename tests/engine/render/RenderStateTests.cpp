@@ -6,8 +6,10 @@
 #include "engine/assets/TypeRegistry.h"
 #include "engine/core/Exceptions.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Light.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/RenderTypes.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
 #include "engine/scene/GameObject.h"
 #include "harness/TestApp.h"
@@ -113,6 +115,49 @@ TEST(QualitySettings, LevelsClampAndFrameRateIsRecorded) {
 
     RenderSettings::SetTargetFrameRate(30);
     EXPECT_EQ(RenderSettings::GetTargetFrameRate(), 30);
+}
+
+TEST(SkinnedMeshRenderer, ShadowModeDecidesWhetherItIsDrawnAndCastsShadows) {
+    harness::TestApp t;
+    struct Case {
+        ShadowCastingMode mode;
+        bool drawn;
+        bool castsShadows;
+    };
+    const Case cases[] = {
+        {ShadowCastingMode::On, true, true},
+        {ShadowCastingMode::Off, true, false},
+        {ShadowCastingMode::ShadowsOnly, false, true},  // hidden from the cameras, still shadowing
+        {static_cast<ShadowCastingMode>(9), false, false},
+    };
+    auto& body = GameObject::Create("Body").AddComponent<SkinnedMeshRenderer>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.mode));
+        body.SetShadowCastingMode(c.mode);
+        EXPECT_EQ(body.IsDrawn(), c.drawn);
+        EXPECT_EQ(body.CastsShadows(), c.castsShadows);
+    }
+    body.SetShadowCastingMode(ShadowCastingMode::On);
+    body.SetEnabled(false);
+    EXPECT_FALSE(body.IsDrawn());
+    EXPECT_FALSE(body.CastsShadows());
+}
+
+TEST(Light, HoldsColourIntensityShadowsAndLightsWhileEnabled) {
+    harness::TestApp t;
+    auto& registry = engine::TypeRegistry::Current();
+    RegisterRenderTypes(registry);
+    auto& lamp = GameObject::Create("Lamp").AddComponent<Light>();
+    registry.ReadFields(lamp, engine::Json::parse(R"({"color": [1, 0.5, 0], "intensity": 2, "shadows": 1})"));
+    EXPECT_EQ(lamp.GetColor(), (engine::Color{1.0f, 0.5f, 0.0f, 1.0f}));
+    EXPECT_EQ(lamp.GetShadows(), LightShadows::Hard);
+    EXPECT_TRUE(lamp.IsLighting());
+    lamp.SetEnabled(false);
+    EXPECT_FALSE(lamp.IsLighting());
+    lamp.SetEnabled(true);
+    lamp.SetIntensity(-3.0f);
+    EXPECT_EQ(lamp.GetIntensity(), 0.0f);
+    EXPECT_FALSE(lamp.IsLighting());
 }
 
 }  // namespace

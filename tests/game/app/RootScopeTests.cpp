@@ -12,6 +12,10 @@
 #include "game/core/services/DisplayService.h"
 #include "game/core/services/PoolService.h"
 #include "game/core/services/TimeScaleService.h"
+#include "game/online/services/AllocationService.h"
+#include "game/online/services/AuthService.h"
+#include "game/online/services/RoomService.h"
+#include "game/online/services/VessorService.h"
 #include "harness/GameHarness.h"
 
 namespace {
@@ -80,6 +84,23 @@ TEST(RootScope, PoolServiceSpawnsReusesAndTellsClonesApart) {
     EXPECT_EQ(&again.GetGameObject(), firstObject);
     EXPECT_TRUE(firstObject->ActiveSelf());
     EXPECT_NEAR(firstObject->GetTransform().GetPosition().x, 4.0f, 1e-5f);
+}
+
+TEST(RootScope, OnlineServicesAreRootSingletonsThatSurviveSceneLoads) {
+    harness::GameHarness h;
+    h.StartRoot();
+    const auto vessor = h.Resolve<game::VessorService>();
+    const auto auth = h.Resolve<game::AuthService>();
+    const auto allocations = h.Resolve<game::AllocationService>();
+    const auto rooms = h.Resolve<game::RoomService>();
+    EXPECT_EQ(h.Resolve<game::AuthServiceData>(), h.root->data->authServiceData.asset);
+    EXPECT_FALSE(h.Resolve<game::AuthServiceData>()->RandomizeProfile());
+    engine::AssetDatabase::Current().LoadSceneNow("scenes/Menu");
+    EXPECT_EQ(h.Resolve<game::VessorService>(), vessor);
+    EXPECT_EQ(h.Resolve<game::AuthService>(), auth);
+    EXPECT_EQ(h.Resolve<game::AllocationService>(), allocations);
+    EXPECT_EQ(h.Resolve<game::RoomService>(), rooms);
+    EXPECT_FALSE(vessor->IsInitialized()) << "nothing goes online before the session flow asks";
 }
 
 TEST(Bootstrap, LoadsNothingWhenTheMenuIsAlreadyActive) {

@@ -56,8 +56,10 @@ TEST_F(SceneServiceTest, BootstrapLoadsTheMenuWithATwoPhaseBar) {
     const std::vector<float> expected = {0.8f / 3.0f, 1.6f / 3.0f, 0.8f, 0.9f};
     for (size_t i = 0; i < bar.size(); ++i) EXPECT_NEAR(bar[i], expected[i], 1e-5f) << "frame " << i + 2;
     EXPECT_EQ(h.ActiveSceneName(), "Menu");
-    // The load consumed the scope its caller set, and kept its handle as the previous one.
-    EXPECT_EQ(Service()->ExternalScope(), nullptr);
+    // The load consumed the scope its caller set (the menu's own scope has set itself since),
+    // and kept its handle as the previous one.
+    ASSERT_NE(Service()->ExternalScope(), nullptr);
+    EXPECT_EQ(Service()->ExternalScope()->GetTypeName(), "MainMenuLifetimeScope");
     EXPECT_TRUE(Service()->PreviousSceneOperation().IsValid());
     EXPECT_EQ(Service()->CurrentScope(), nullptr);
 }
@@ -93,6 +95,7 @@ TEST_F(SceneServiceTest, LoadGameReloadsFromItselfAndReleasesThePreviousHandle) 
 TEST_F(SceneServiceTest, ALoadWithoutACallerScopeIsParentedToTheRootScope) {
     engine::AssetDatabase::Current().LoadSceneNow("scenes/Menu");
     h.Resolve<game::SceneServiceData>()->gameSceneReference.address = "scenes/Menu";
+    Service()->SetLifeTimeScope(nullptr);  // the menu's scope set itself as the caller
     Service()->LoadGame();
     ASSERT_NE(Service()->CurrentScope(), nullptr);
     EXPECT_EQ(Service()->CurrentScope()->GetParentScope(), h.root);

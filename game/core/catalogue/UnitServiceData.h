@@ -1,0 +1,26 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/assets/AssetRef.h"
+#include "engine/assets/DataAsset.h"
+#include "engine/core/Fields.h"
+#include "game/core/units/UnitData.h"
+#include "game/core/units/UnitView.h"
+
+namespace game {
+
+// The unit catalogue's content: every kind of unit, and the templates units are spawned from.
+class UnitServiceData : public engine::DataAsset {
+public:
+    bool isMultiplayer = false;
+    std::vector<engine::AssetRef<UnitData>> items;
+    std::vector<engine::TemplateRef<UnitView>> prefabs;
+
+    const std::vector<engine::AssetRef<UnitData>>& Items() const { return items; }
+    const std::vector<engine::TemplateRef<UnitView>>& Prefabs() const { return prefabs; }
+
+    ENGINE_FIELDS(UnitServiceData, isMultiplayer, items, prefabs)
+};
+
+}  // namespace game
