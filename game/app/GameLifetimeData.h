@@ -3,6 +3,7 @@
 #include "engine/assets/AssetRef.h"
 #include "engine/assets/DataAsset.h"
 #include "engine/core/Fields.h"
+#include "engine/net/NetworkManager.h"
 #include "engine/pool/PoolSystem.h"
 #include "engine/ui/EventSystem.h"
 #include "game/core/adverts/AdvertsServiceData.h"
@@ -11,6 +12,7 @@
 #include "game/core/services/CoroutineView.h"
 #include "game/core/services/DisplayServiceData.h"
 #include "game/core/settings/SettingsServiceData.h"
+#include "game/online/network/NetworkServiceData.h"
 #include "game/online/services/AuthServiceData.h"
 
 namespace game {
@@ -27,10 +29,13 @@ public:
     engine::TemplateRef<engine::pool::PoolSystem> poolSystem;
     engine::AssetRef<SettingsServiceData> settingsServiceData;
     engine::AssetRef<AdvertsServiceData> advertsServiceData;
+    engine::AssetRef<NetworkServiceData> networkServiceData;
+    engine::TemplateRef<engine::net::NetworkManager> networkManager;
     engine::AssetRef<AuthServiceData> authServiceData;
 
     ENGINE_FIELDS(GameLifetimeData, sceneServiceData, displayServiceData, audioServiceData, eventSystem,
-                  coroutineView, poolSystem, settingsServiceData, advertsServiceData, authServiceData)
+                  coroutineView, poolSystem, settingsServiceData, advertsServiceData, networkServiceData,
+                  networkManager, authServiceData)
 };
 
 }  // namespace game

@@ -15,6 +15,7 @@
 #include "game/core/services/PoolService.h"
 #include "game/core/services/TimeScaleService.h"
 #include "game/core/settings/SettingsService.h"
+#include "game/online/network/NetworkService.h"
 #include "game/online/services/AllocationService.h"
 #include "game/online/services/AuthService.h"
 #include "game/online/services/RoomService.h"
@@ -45,6 +46,7 @@ void GameLifetimeScope::Configure(engine::di::ContainerBuilder& builder) {
     RegisterSettingsService(builder);
     RegisterTimeScaleService(builder);
     RegisterAdvertsService(builder);
+    // The online stack comes last, after the application services.
     RegisterNetworkService(builder);
 }
 
@@ -100,6 +102,17 @@ void GameLifetimeScope::RegisterAdvertsService(engine::di::ContainerBuilder& bui
 }
 
 void GameLifetimeScope::RegisterNetworkService(engine::di::ContainerBuilder& builder) {
+    // The online stack, last: the network manager, its data, then the services in the order
+    // the session's later parts slot into.
+    builder
+        .RegisterComponentInNewTemplate<engine::net::NetworkManager>(data->networkManager,
+                                                                     Lifetime::Singleton)
+        .DontDestroyOnLoad();
+    builder.RegisterInstance<NetworkServiceData>(data->networkServiceData.asset);
+    if (!data->authServiceData.asset)
+        throw engine::InvalidOperationException("GameLifetimeData has no authServiceData");
+    builder.RegisterInstance<AuthServiceData>(data->authServiceData.asset);
+
     // The seams the services are written against, served by this application's client of the
     // services server. Made on first resolve, so a run that never goes online starts no worker.
     engine::Application* app = &engine::Application::Require();
@@ -111,13 +124,11 @@ void GameLifetimeScope::RegisterNetworkService(engine::di::ContainerBuilder& bui
     builder.RegisterFactory<engine::online::IRelayService>(client, Lifetime::Singleton);
     builder.RegisterFactory<engine::online::ILobbyService>(client, Lifetime::Singleton);
 
-    if (!data->authServiceData.asset)
-        throw engine::InvalidOperationException("GameLifetimeData has no authServiceData");
-    builder.RegisterInstance<AuthServiceData>(data->authServiceData.asset);
     builder.Register<VessorService>(Lifetime::Singleton);
     builder.Register<AuthService>(Lifetime::Singleton);
     builder.Register<AllocationService>(Lifetime::Singleton);
     builder.Register<RoomService>(Lifetime::Singleton);
+    builder.Register<NetworkService>(Lifetime::Singleton);
 }
 
 void GameLifetimeScope::PrepareSystems(engine::di::IObjectResolver& resolver) {
@@ -125,6 +136,10 @@ void GameLifetimeScope::PrepareSystems(engine::di::IObjectResolver& resolver) {
     // service, on its first resolution.
     resolver.Resolve<engine::ui::EventSystem>();
     resolver.Resolve<engine::pool::PoolSystem>();
+    // The network manager, then the network service that watches it from the first session on
+    // (the session handler and connection recovery join here as they are built).
+    resolver.Resolve<engine::net::NetworkManager>();
+    resolver.Resolve<NetworkService>();
     resolver.Resolve<SettingsService>()->InitializeSettings();
     resolver.Resolve<DisplayService>()->InitializeResolution();
     resolver.Resolve<AdvertsService>()->Initialize();

@@ -5,6 +5,7 @@
 #include "engine/audio/AudioTypes.h"
 #include "engine/input/InputTypes.h"
 #include "engine/motor/MotorRegistration.h"
+#include "engine/net/NetTypes.h"
 #include "engine/physics/PhysicsRegistration.h"
 #include "engine/pool/PoolTypes.h"
 #include "engine/render/RenderTypes.h"
@@ -28,6 +29,7 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
     engine::physics::RegisterPhysicsTypes(registry);
     engine::motor::RegisterMotorTypes(registry);
     engine::input::RegisterInputTypes(registry);
+    engine::net::RegisterNetTypes(registry);
     engine::sdk::RegisterSdkTypes(registry);
     // Game subsystems, lowest first.
     RegisterCoreTypes(registry);

@@ -3,6 +3,7 @@
 #include "engine/assets/TypeRegistry.h"
 #include "game/online/menu/MainMenuLifetimeScope.h"
 #include "game/online/menu/MenuViews.h"
+#include "game/online/network/NetworkServiceData.h"
 #include "game/online/services/AuthServiceData.h"
 
 namespace game {
@@ -13,6 +14,7 @@ void RegisterOnlineTypes(engine::TypeRegistry& registry) {
     registry.RegisterComponent<ModalDialogueView>();
     registry.RegisterComponent<ProgressView>();
     registry.RegisterDataAsset<AuthServiceData>();
+    registry.RegisterDataAsset<NetworkServiceData>();
 }
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/assets/AssetDatabase.h"
+#include "engine/net/NetworkManager.h"
 #include "engine/pool/PoolSystem.h"
 #include "engine/render/Screen.h"
 #include "engine/scene/SceneManager.h"
@@ -12,6 +13,7 @@
 #include "game/core/services/DisplayService.h"
 #include "game/core/services/PoolService.h"
 #include "game/core/services/TimeScaleService.h"
+#include "game/online/network/NetworkService.h"
 #include "game/online/services/AllocationService.h"
 #include "game/online/services/AuthService.h"
 #include "game/online/services/RoomService.h"
@@ -57,6 +59,23 @@ TEST(RootScope, PersistentObjectsSurviveSceneLoads) {
     EXPECT_NE(engine::FindObjectInScene<game::CoroutineView>(persistent), nullptr);
     EXPECT_NE(engine::FindObjectInScene<engine::ui::EventSystem>(persistent), nullptr);
     EXPECT_TRUE(h.root->IsBuilt());
+}
+
+TEST(RootScope, TheNetworkStackIsBuiltOnceAndWatchesTheKeptNetworkManager) {
+    harness::GameHarness h;
+    h.StartRoot();
+    auto& persistent = engine::SceneManager::Current().GetPersistentScene();
+    auto* manager = engine::FindObjectInScene<engine::net::NetworkManager>(persistent);
+    ASSERT_NE(manager, nullptr) << "made by the build callback, kept across scene loads";
+    auto service = h.Resolve<game::NetworkService>();
+    EXPECT_EQ(service->GetNetworkManager(), manager);
+    EXPECT_TRUE(service->IsLocalMode());
+    EXPECT_GE(manager->OnConnectionApprovalEvent.Count(), 1u) << "watching before any scene asked for it";
+    EXPECT_GE(manager->OnServerStartedEvent.Count(), 1u);
+    engine::AssetDatabase::Current().LoadSceneNow("scenes/Menu");
+    EXPECT_EQ(h.Resolve<game::NetworkService>(), service);
+    EXPECT_EQ(engine::FindObjectsOfType<engine::net::NetworkManager>(true).size(), 1u);
+    EXPECT_EQ(manager->OnServerStartedEvent.Count(), 1u) << "no second service";
 }
 
 TEST(RootScope, PoolServiceSpawnsReusesAndTellsClonesApart) {
