@@ -8,6 +8,7 @@
 #include "engine/assets/TypeRegistry.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Application.h"
+#include "engine/input/InputScriptPlayer.h"
 #include "engine/math/Math.h"
 #include "engine/online/OnlineServices.h"
 #include "engine/render/Screen.h"
@@ -110,6 +111,10 @@ bool GameRunner::Start() {
                 if (_startingUp && _startUpFailure.empty())
                     _startUpFailure = "scene '" + address + "' could not be loaded: " + error;
             });
+        // Read before anything starts, so that a bad script stops the run at once.
+        if (!_options.script.empty())
+            _script = std::make_unique<engine::input::InputScriptPlayer>(
+                *_application, engine::input::InputScript::Load(*_application, _options.script));
 
         _out << "data directory: " << _options.dataDirectory.string() << '\n';
         if (!game::GameLifetimeScope::StartFromTemplate().IsBuilt()) {
@@ -117,6 +122,7 @@ bool GameRunner::Start() {
             return false;
         }
         assets.LoadSceneNow(kBootstrapScene);
+        if (_script) _script->Start();
     } catch (const std::exception& e) {
         _out << "start-up failed: " << e.what() << '\n';
         return false;

@@ -9,7 +9,10 @@
 
 namespace engine {
 class Application;
+namespace input {
+class InputScriptPlayer;
 }
+}  // namespace engine
 
 namespace app {
 
@@ -46,6 +49,8 @@ private:
     RunnerOptions _options;
     std::ostream& _out;
     std::unique_ptr<engine::Application> _application;
+    // The input script being played, if any; ends before the application it feeds.
+    std::unique_ptr<engine::input::InputScriptPlayer> _script;
     std::unique_ptr<Reporter> _reporter;
     // Declared after the application, so it ends before the asset database it is on.
     engine::Subscription _sceneLoadFailed;

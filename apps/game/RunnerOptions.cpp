@@ -56,6 +56,7 @@ std::string RunnerUsage() {
            "  --screen WxH       the simulated device screen (default 2400x1080)\n"
            "  --services H:P     the online services server (default: the device's setting, else "
            "127.0.0.1:7780)\n"
+           "  --script ADDRESS   play an input script (an address such as scripts/Walk)\n"
            "  --help             this text\n";
 }
 
@@ -122,6 +123,12 @@ std::optional<RunnerOptions> ParseRunnerOptions(const std::vector<std::string>& 
                 return std::nullopt;
             }
             options.servicesAddress = text;
+        } else if (arg == "--script") {
+            if (!value(options.script)) return std::nullopt;
+            if (options.script.empty()) {
+                error = "--script needs a script address";
+                return std::nullopt;
+            }
         } else {
             error = "unknown argument '" + arg + "'";
             return std::nullopt;

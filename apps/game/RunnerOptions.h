@@ -17,6 +17,8 @@ struct RunnerOptions {
     bool realTime = false;
     int32_t screenWidth = 2400;
     int32_t screenHeight = 1080;
+    // The address of an input script to play from the first frame (empty: none).
+    std::string script;
     // host:port of the online services server; empty: the device's setting, else the default.
     std::string servicesAddress;
     bool showHelp = false;

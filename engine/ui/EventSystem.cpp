@@ -21,6 +21,7 @@ struct EventSystemState {
 };
 
 EventSystemState& State() { return Application::Require().Module<EventSystemState>(); }
+EventSystemState& State(Application& app) { return app.Module<EventSystemState>(); }
 
 }  // namespace
 
@@ -53,10 +54,18 @@ void EventSystem::OnDisable() {
 }
 
 void EventSystem::SetPointerPosition(int32_t pointerId, Vector2 position) {
-    State().pointers[pointerId] = position;
+    SetPointerPosition(GetApplication(), pointerId, position);
 }
 
-void EventSystem::ReleasePointer(int32_t pointerId) { State().pointers.erase(pointerId); }
+void EventSystem::ReleasePointer(int32_t pointerId) { ReleasePointer(GetApplication(), pointerId); }
+
+void EventSystem::SetPointerPosition(Application& app, int32_t pointerId, Vector2 position) {
+    State(app).pointers[pointerId] = position;
+}
+
+void EventSystem::ReleasePointer(Application& app, int32_t pointerId) {
+    State(app).pointers.erase(pointerId);
+}
 
 std::optional<Vector2> EventSystem::GetPointerPosition(int32_t pointerId) const {
     const auto& pointers = State().pointers;

@@ -9,8 +9,9 @@
 #include "engine/scene/Ref.h"
 
 namespace engine {
+class Application;
 class GameObject;
-}
+}  // namespace engine
 
 namespace engine::ui {
 
@@ -34,6 +35,9 @@ public:
     void SetPointerPosition(int32_t pointerId, Vector2 position);
     // The pointer went away (a touch ended): it is over nothing.
     void ReleasePointer(int32_t pointerId);
+    // The same for an application, whether or not an event system exists in it yet.
+    static void SetPointerPosition(Application& app, int32_t pointerId, Vector2 position);
+    static void ReleasePointer(Application& app, int32_t pointerId);
     std::optional<Vector2> GetPointerPosition(int32_t pointerId) const;
 
     // Whether the pointer is over an active, enabled raycast-target Image that no disabled

@@ -12,8 +12,8 @@
 #include "game/core/services/CoroutineView.h"
 #include "game/core/services/DisplayServiceData.h"
 #include "game/core/settings/SettingsServiceData.h"
-#include "game/online/services/AuthServiceData.h"
 #include "game/online/network/NetworkServiceData.h"
+#include "game/online/services/AuthServiceData.h"
 
 namespace game {
 

@@ -6,6 +6,7 @@
 #include "engine/di/ContainerBuilder.h"
 #include "engine/di/IObjectResolver.h"
 #include "engine/online/OnlineServices.h"
+#include "game/characters/input/InputMaster.h"
 #include "game/core/adverts/AdvertsService.h"
 #include "game/core/analytics/AnalyticsService.h"
 #include "game/core/audio/AudioService.h"
@@ -15,11 +16,11 @@
 #include "game/core/services/PoolService.h"
 #include "game/core/services/TimeScaleService.h"
 #include "game/core/settings/SettingsService.h"
+#include "game/online/network/NetworkService.h"
 #include "game/online/services/AllocationService.h"
 #include "game/online/services/AuthService.h"
 #include "game/online/services/RoomService.h"
 #include "game/online/services/VessorService.h"
-#include "game/online/network/NetworkService.h"
 
 namespace game {
 
@@ -40,6 +41,7 @@ void GameLifetimeScope::Configure(engine::di::ContainerBuilder& builder) {
     RegisterSceneService(builder);
     RegisterDisplayService(builder);
     RegisterCoroutinesService(builder);
+    RegisterInputMaster(builder);
     RegisterAudioService(builder);
     RegisterPoolService(builder);
     RegisterSettingsService(builder);
@@ -69,6 +71,11 @@ void GameLifetimeScope::RegisterCoroutinesService(engine::di::ContainerBuilder& 
     builder.RegisterComponentInNewTemplate<CoroutineView>(data->coroutineView, Lifetime::Singleton)
         .DontDestroyOnLoad();
     builder.Register<CoroutinesService>(Lifetime::Singleton);
+}
+
+// Made on first request by a scene's objects (the player control); its actions stay off until then.
+void GameLifetimeScope::RegisterInputMaster(engine::di::ContainerBuilder& builder) {
+    builder.Register<InputMaster>(Lifetime::Singleton);
 }
 
 void GameLifetimeScope::RegisterAudioService(engine::di::ContainerBuilder& builder) {

@@ -34,6 +34,7 @@ private:
     void RegisterSceneService(engine::di::ContainerBuilder& builder);
     void RegisterDisplayService(engine::di::ContainerBuilder& builder);
     void RegisterCoroutinesService(engine::di::ContainerBuilder& builder);
+    void RegisterInputMaster(engine::di::ContainerBuilder& builder);
     void RegisterAudioService(engine::di::ContainerBuilder& builder);
     void RegisterPoolService(engine::di::ContainerBuilder& builder);
     void RegisterSettingsService(engine::di::ContainerBuilder& builder);

@@ -3,9 +3,10 @@
 #include "engine/anim/AnimTypes.h"
 #include "engine/assets/TypeRegistry.h"
 #include "engine/audio/AudioTypes.h"
+#include "engine/input/InputTypes.h"
 #include "engine/motor/MotorRegistration.h"
-#include "engine/physics/PhysicsRegistration.h"
 #include "engine/net/NetTypes.h"
+#include "engine/physics/PhysicsRegistration.h"
 #include "engine/pool/PoolTypes.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/sdk/SdkTypes.h"
@@ -27,6 +28,7 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
     engine::anim::RegisterAnimTypes(registry);
     engine::physics::RegisterPhysicsTypes(registry);
     engine::motor::RegisterMotorTypes(registry);
+    engine::input::RegisterInputTypes(registry);
     engine::net::RegisterNetTypes(registry);
     engine::sdk::RegisterSdkTypes(registry);
     // Game subsystems, lowest first.

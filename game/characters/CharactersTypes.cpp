@@ -4,6 +4,8 @@
 #include "game/characters/data/PlayerAlertsData.h"
 #include "game/characters/data/PlayerRaycastData.h"
 #include "game/characters/data/PlayerReactionsData.h"
+#include "game/characters/input/OnScreenButtonExtra.h"
+#include "game/characters/input/UIPropagateOverTouch.h"
 #include "game/characters/motor/CharacterMotorTypes.h"
 
 namespace game {
@@ -13,6 +15,8 @@ void RegisterCharactersTypes(engine::TypeRegistry& registry) {
     registry.RegisterDataAsset<PlayerRaycastData>();
     registry.RegisterDataAsset<PlayerReactionsData>();
     RegisterCharacterMotorTypes(registry);
+    registry.RegisterComponent<OnScreenButtonExtra>();
+    registry.RegisterComponent<UIPropagateOverTouch>();
 }
 
 }  // namespace game

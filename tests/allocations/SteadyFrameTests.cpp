@@ -10,12 +10,14 @@
 #include "allocations/AllocationCounter.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/Event.h"
+#include "engine/input/InputSystem.h"
 #include "engine/motor/CharacterMotor.h"
 #include "engine/motor/PlatformMover.h"
 #include "engine/routines/Routine.h"
 #include "engine/routines/RoutineHost.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
+#include "game/characters/input/InputMaster.h"
 #include "game/characters/motor/AbstractCharacterType.h"
 #include "game/characters/motor/CharacterCasts.h"
 #include "game/characters/motor/CharacterController.h"
@@ -148,6 +150,37 @@ TEST(SteadyFrame, TheRootScopeOnTheMenuAllocatesNothing) {
     EXPECT_EQ(SteadyAllocations([&] { h.app.Step(); }), 0u);
     EXPECT_EQ(h.ActiveSceneName(), "Menu");
     EXPECT_EQ(h.log->Count(engine::LogLevel::Error), 0u);
+}
+
+// What the player control will do every frame: read the move, the buttons and the look drag,
+// while a finger drags on the right half of the screen and a key goes down and up.
+TEST(SteadyFrame, ReadingTheGamesInputWhilePlayingAllocatesNothing) {
+    harness::GameHarness h;
+    h.StartRoot();
+    auto master = h.Resolve<game::InputMaster>();
+    master->EnablePlayer();
+    auto& input = engine::input::InputSystem::Of(h.app);
+    input.GetKeyboard().Press(engine::input::Key::W);
+    input.GetTouchscreen().BeginTouch(1, {1500.0f, 500.0f});
+    int64_t frame = 0;
+    engine::Vector2 look{0.0f, 0.0f};
+    int64_t jumps = 0;
+    const auto play = [&] {
+        ++frame;
+        input.GetTouchscreen().MoveTouch(1, {1500.0f + static_cast<float>(frame % 50), 500.0f});
+        if (frame % 2 == 0)
+            input.GetKeyboard().Press(engine::input::Key::Space);
+        else
+            input.GetKeyboard().Release(engine::input::Key::Space);
+        h.app.Step();
+        look += master->LookDelta();
+        jumps += game::InputMaster::IsButtonDown(master->JumpButton()) ? 1 : 0;
+    };
+
+    EXPECT_EQ(SteadyAllocations(play), 0u);
+    EXPECT_EQ(master->MoveDirection(), engine::Vector2(0.0f, 1.0f));
+    EXPECT_EQ(jumps, (kWarmUpFrames + kMeasuredFrames) / 2);
+    EXPECT_NE(look.x, 0.0f);
 }
 
 TEST(SteadyFrame, TheGameProgramOnTheMenuAllocatesNothing) {

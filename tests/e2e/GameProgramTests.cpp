@@ -86,6 +86,7 @@ TEST(GameProgram, RejectsBadArgumentsWithUsage) {
         {"--seconds -1", "--seconds needs a number"},
         {"--screen 100", "--screen needs WIDTHxHEIGHT"},
         {"--bogus", "unknown argument '--bogus'"},
+        {"--script", "--script needs a value"},
         // A duration that never ends would run forever; nor is NaN a duration.
         {"--seconds inf", "--seconds needs a number"},
         {"--seconds -inf", "--seconds needs a number"},
@@ -159,6 +160,56 @@ TEST(GameProgram, AMissingAssetsFolderFailsStartUpClearly) {
     const RunResult run = RunGame("--frames 5 --assets /nonexistent/assets --data-dir " + dataDir.string());
     EXPECT_EQ(run.exitCode, 1) << run.output;
     EXPECT_NE(run.output.find("start-up failed"), std::string::npos) << run.output;
+    std::filesystem::remove_all(dataDir);
+}
+
+// Positions of `needles` in `text`, in order; npos for one that is missing or out of order.
+std::vector<size_t> InOrder(const std::string& text, const std::vector<std::string>& needles) {
+    std::vector<size_t> found;
+    size_t from = 0;
+    for (const auto& needle : needles) {
+        const size_t at = text.find(needle, from);
+        found.push_back(at);
+        if (at != std::string::npos) from = at + needle.size();
+    }
+    return found;
+}
+
+TEST(GameProgram, PlaysAnInputScriptIntoItsDevices) {
+    const auto dataDir = TempDataDir("script");
+    const RunResult run = RunGame("--seconds 6 --script scripts/Walk --data-dir " + dataDir.string());
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const std::vector<std::string> steps = {
+        "[input] Playing scripts/Walk: 12 steps",
+        "[input] 1.000 s: press <Keyboard>/w",
+        "[input] 1.500 s: touch 0 began at (1700.0, 500.0)",
+        "[input] 1.800 s: touch 0 ended",
+        "[input] 3.200 s: press <Keyboard>/space",
+        "[input] 4.600 s: stick <Gamepad>/leftStick to (0.000, 0.000)",
+        "[input] Script finished after 12 steps",
+        "summary: ",
+    };
+    for (size_t at : InOrder(run.output, steps)) EXPECT_NE(at, std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("[error]"), std::string::npos) << run.output;
+    std::filesystem::remove_all(dataDir);
+}
+
+TEST(GameProgram, ABadInputScriptStopsStartUpNamingTheProblem) {
+    const auto dataDir = TempDataDir("badscript");
+    const struct {
+        const char* address;
+        const char* message;
+    } cases[] = {
+        {"scripts/Missing", "start-up failed: scripts/Missing.json: no asset at this address"},
+        {"../scripts/Walk", "start-up failed: "},
+    };
+    for (const auto& c : cases) {
+        const RunResult run =
+            RunGame(std::string("--frames 5 --script ") + c.address + " --data-dir " + dataDir.string());
+        EXPECT_EQ(run.exitCode, 1) << run.output;
+        EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("summary:"), std::string::npos) << run.output;
+    }
     std::filesystem::remove_all(dataDir);
 }
 
