@@ -17,6 +17,7 @@
 #include "engine/routines/RoutineHost.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/sdk/Analytics.h"
 #include "game/characters/input/InputMaster.h"
 #include "game/characters/motor/AbstractCharacterType.h"
 #include "game/characters/motor/CharacterCasts.h"
@@ -48,6 +49,9 @@ constexpr int64_t kMeasuredFrames = 300;
 template <class StepFrame>
 uint64_t SteadyAllocations(StepFrame step) {
     for (int64_t i = 0; i < kWarmUpFrames; ++i) step();
+    // The counter counts every thread: work that start-up left on a worker (the analytics
+    // dependency check, which completes whenever its thread runs) is part of the warm-up.
+    engine::sdk::AnalyticsSdk::Of(engine::Application::Require()).WaitForDependencyChecks();
     return allocations::AllocationCounter::During([&] {
         for (int64_t i = 0; i < kMeasuredFrames; ++i) step();
     });
