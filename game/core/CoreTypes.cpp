@@ -29,6 +29,7 @@
 #include "game/core/units/UnitData.h"
 #include "game/core/units/UnitId.h"
 #include "game/core/units/UnitView.h"
+#include "game/core/utils/DetectionViews.h"
 
 namespace game {
 
@@ -64,6 +65,8 @@ void RegisterCoreTypes(engine::TypeRegistry& registry) {
     registry.RegisterDataAsset<SoundData>();
     // Units, their catalogues and their views.
     registry.RegisterComponent<UnitView>();
+    registry.RegisterComponent<CollisionDetectionView>();
+    registry.RegisterComponent<TriggerDetectionView>();
     registry.RegisterComponent<DoorView>();
     registry.RegisterComponent<EntranceView>();
     registry.RegisterDataAsset<UnitId>();

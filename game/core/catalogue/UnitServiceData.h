@@ -5,6 +5,8 @@
 #include "engine/assets/AssetRef.h"
 #include "engine/assets/DataAsset.h"
 #include "engine/core/Fields.h"
+#include "engine/net/NetworkObject.h"
+#include "engine/scene/GameObject.h"
 #include "game/core/units/UnitData.h"
 #include "game/core/units/UnitView.h"
 
@@ -19,6 +21,13 @@ public:
 
     const std::vector<engine::AssetRef<UnitData>>& Items() const { return items; }
     const std::vector<engine::TemplateRef<UnitView>>& Prefabs() const { return prefabs; }
+    // Whether the component belongs here: its object carries a networked object exactly when
+    // this catalogue is the multiplayer one.
+    bool FilterUnit(const engine::Component& component) const {
+        const bool networked =
+            component.GetGameObject().GetComponent<engine::net::NetworkObject>() != nullptr;
+        return networked == isMultiplayer;
+    }
 
     ENGINE_FIELDS(UnitServiceData, isMultiplayer, items, prefabs)
 };

@@ -7,6 +7,9 @@
 
 #include "engine/core/Event.h"
 #include "engine/core/Exceptions.h"
+#include "engine/net/NetworkObject.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Ref.h"
 #include "game/core/units/IRegister.h"
 #include "game/core/units/IUnitListeners.h"
 #include "game/core/units/UnitView.h"
@@ -124,6 +127,42 @@ public:
 
     size_t Count() const { return _presentersByView.Size(); }
 
+    // The networked object stored when the unit registered (online units carry one; single
+    // player's never do).
+    bool ContainsNetworkObject(const UnitView* view) const {
+        return view != nullptr && _networkObjects.find(view) != _networkObjects.end();
+    }
+    engine::net::NetworkObject& GetNetworkObject(const UnitView& view) const {
+        auto it = _networkObjects.find(&view);
+        engine::net::NetworkObject* object = it != _networkObjects.end() ? it->second.Get() : nullptr;
+        if (!object)
+            throw engine::KeyNotFoundException("The unit '" + view.GetName() + "' has no networked object");
+        return *object;
+    }
+    bool ContainsNetworkObject(const TModel* model) const {
+        if (!ContainsPresenter(model)) return false;
+        const UnitView* view = GetPresenter(*model)->GetView();
+        return ContainsNetworkObject(view);
+    }
+    engine::net::NetworkObject& GetNetworkObject(const TModel& model) const {
+        const UnitView* view = GetPresenter(model)->GetView();
+        if (!view) throw engine::KeyNotFoundException("The unit model has no view");
+        return GetNetworkObject(*view);
+    }
+    // False when the networked object is missing or its object carries no unit.
+    bool ContainsPresenter(const engine::net::NetworkObject* object) const {
+        if (object == nullptr || object->IsDestroyed()) return false;
+        return ContainsPresenter(object->GetGameObject().template GetComponent<UnitView>());
+    }
+    const std::shared_ptr<TPresenter>& GetPresenter(const engine::net::NetworkObject& object) const {
+        const UnitView* view = object.GetGameObject().template GetComponent<UnitView>();
+        if (!view) throw engine::KeyNotFoundException("The networked object carries no unit");
+        return GetPresenter(*view);
+    }
+    const std::shared_ptr<TModel>& GetModel(const engine::net::NetworkObject& object) const {
+        return GetPresenter(object)->Model;
+    }
+
 protected:
     virtual std::shared_ptr<TModel> CreateModel(UnitView& view) = 0;
     // A new presenter, initialised before anyone hears of the unit.
@@ -136,12 +175,15 @@ protected:
     void AddPresenter(UnitView& view, const std::shared_ptr<TPresenter>& presenter) {
         _presentersByModel[presenter->Model.get()] = presenter;
         _presentersByView.TryAdd(&view, presenter);
+        if (auto* object = view.GetGameObject().template GetComponent<engine::net::NetworkObject>())
+            _networkObjects[&view] = object;
     }
 
     void RemovePresenter(UnitView& view) {
         if (const auto* found = _presentersByView.Find(&view))
             _presentersByModel.erase((*found)->Model.get());
         _presentersByView.Remove(&view);
+        _networkObjects.erase(&view);
     }
 
 private:
@@ -159,6 +201,7 @@ private:
 
     PresenterMap _presentersByView;
     std::unordered_map<const TModel*, std::shared_ptr<TPresenter>> _presentersByModel;
+    std::unordered_map<const UnitView*, engine::Ref<engine::net::NetworkObject>> _networkObjects;
 };
 
 }  // namespace game
