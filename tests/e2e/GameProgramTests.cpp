@@ -194,6 +194,20 @@ TEST(GameProgram, PlaysAnInputScriptIntoItsDevices) {
     std::filesystem::remove_all(dataDir);
 }
 
+// A tap on the menu's Play button starts the load of the game scene, as a player starts it.
+// Until the single-player scene exists the load fails, says why, and the menu stays.
+TEST(GameProgram, ATapOnPlayStartsLoadingTheGame) {
+    const auto dataDir = TempDataDir("play");
+    const RunResult run = RunGame("--seconds 3 --script scripts/PressPlay --data-dir " + dataDir.string());
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const std::vector<std::string> lines = {
+        "active scene: Menu", "[input] 1.100 s: touch 0 ended", "loading 0.000", "Loading scene '' failed",
+        "active scene Menu",
+    };
+    for (size_t at : InOrder(run.output, lines)) EXPECT_NE(at, std::string::npos) << run.output;
+    std::filesystem::remove_all(dataDir);
+}
+
 TEST(GameProgram, ABadInputScriptStopsStartUpNamingTheProblem) {
     const auto dataDir = TempDataDir("badscript");
     const struct {
