@@ -18,28 +18,14 @@ bool AdvertsManager::IsReady(AdType type) const {
 
 void AdvertsManager::Show(AdType type) { _sdk.Show(type); }
 
-AdvertsSdk::AdvertsSdk(Application& app) : _app(app) {
-    std::weak_ptr<bool> alive = _alive;
-    app.AddPhaseHook(FramePhase::Update, [this, alive] {
-        if (!alive.expired()) Advance();
-    });
-}
+AdvertsSdk::AdvertsSdk(Application& app) : _app(app), _deferred(app, "An advert event") {}
 
 AdvertsSdk::~AdvertsSdk() = default;
 
 AdvertsSdk& AdvertsSdk::Of(Application& app) { return app.Module<AdvertsSdk>(); }
 
 const AdvertsSdkData& AdvertsSdk::Outcomes() {
-    if (!_outcomes) {
-        auto& assets = _app.Module<AssetDatabase>();
-        try {
-            if (assets.Exists(OutcomesAddress))
-                _outcomes = assets.LoadDataAsset<AdvertsSdkData>(OutcomesAddress);
-        } catch (...) {
-            LogCurrentException("[sdk] Loading the advert outcomes");
-        }
-        if (!_outcomes) _outcomes = std::make_shared<AdvertsSdkData>();
-    }
+    if (!_outcomes) _outcomes = LoadOutcomes<AdvertsSdkData>(_app, OutcomesAddress, "advert");
     return *_outcomes;
 }
 
@@ -107,36 +93,8 @@ void AdvertsSdk::Show(AdType type) {
     });
 }
 
-void AdvertsSdk::Later(double seconds, std::function<void()> action) {
-    const Clock& clock = _app.GetClock();
-    _pending.push_back({clock.realtimeSinceStartup + seconds, clock.frameCount + 1, std::move(action)});
-}
-
 void AdvertsSdk::Note(std::string what) {
     _records.push_back({_app.GetClock().realtimeSinceStartup, std::move(what)});
-}
-
-void AdvertsSdk::Advance() {
-    if (_pending.empty()) return;
-    const double now = _app.GetClock().realtimeSinceStartup;
-    const int64_t frame = _app.GetClock().frameCount;
-    // Due actions in the order they were scheduled; an action may schedule more (run later).
-    std::vector<Pending> due;
-    for (size_t i = 0; i < _pending.size();) {
-        if (_pending[i].due <= now && _pending[i].frame <= frame) {
-            due.push_back(std::move(_pending[i]));
-            _pending.erase(_pending.begin() + static_cast<std::ptrdiff_t>(i));
-        } else {
-            ++i;
-        }
-    }
-    for (auto& p : due) {
-        try {
-            p.action();
-        } catch (...) {
-            LogCurrentException("[sdk] An advert event");
-        }
-    }
 }
 
 }  // namespace engine::sdk

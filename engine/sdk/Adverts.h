@@ -9,6 +9,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Event.h"
 #include "engine/sdk/AdvertsSdkData.h"
+#include "engine/sdk/StandIn.h"
 
 namespace engine::sdk {
 
@@ -90,25 +91,17 @@ public:
 
 private:
     friend class AdvertsManager;
-    struct Pending {
-        double due;
-        int64_t frame;  // never before this frame, so "later" is at least the next frame
-        std::function<void()> action;
-    };
-
     void Show(AdType type);
-    void Later(double seconds, std::function<void()> action);
+    void Later(double seconds, std::function<void()> action) { _deferred.Later(seconds, std::move(action)); }
     void Note(std::string what);
-    void Advance();
 
     Application& _app;
     std::shared_ptr<AdvertsSdkData> _outcomes;
     std::unique_ptr<AdvertsManager> _manager;
     ConsentStatus _consent = ConsentStatus::Undefined;
     bool _eventsOnMainThread = false;
-    std::vector<Pending> _pending;
+    DeferredActions _deferred;
     std::vector<Record> _records;
-    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };
 
 }  // namespace engine::sdk

@@ -6,6 +6,7 @@
 
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/Log.h"
+#include "engine/sdk/StandIn.h"
 #include "engine/storage/DeviceStorage.h"
 
 namespace engine::sdk {
@@ -70,16 +71,7 @@ AnalyticsSdk::~AnalyticsSdk() {
 AnalyticsSdk& AnalyticsSdk::Of(Application& app) { return app.Module<AnalyticsSdk>(); }
 
 const AnalyticsSdkData& AnalyticsSdk::Outcomes() {
-    if (!_outcomes) {
-        auto& assets = _app.Module<AssetDatabase>();
-        try {
-            if (assets.Exists(OutcomesAddress))
-                _outcomes = assets.LoadDataAsset<AnalyticsSdkData>(OutcomesAddress);
-        } catch (...) {
-            LogCurrentException("[sdk] Loading the analytics outcomes");
-        }
-        if (!_outcomes) _outcomes = std::make_shared<AnalyticsSdkData>();
-    }
+    if (!_outcomes) _outcomes = LoadOutcomes<AnalyticsSdkData>(_app, OutcomesAddress, "analytics");
     return *_outcomes;
 }
 

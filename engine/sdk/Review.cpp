@@ -18,28 +18,14 @@ std::shared_ptr<const ReviewOperation> ReviewManager::LaunchReviewFlow(
     return _sdk.Launch(std::move(info));
 }
 
-ReviewSdk::ReviewSdk(Application& app) : _app(app) {
-    std::weak_ptr<bool> alive = _alive;
-    app.AddPhaseHook(FramePhase::Update, [this, alive] {
-        if (!alive.expired()) Advance();
-    });
-}
+ReviewSdk::ReviewSdk(Application& app) : _app(app), _deferred(app, "A review step") {}
 
 ReviewSdk::~ReviewSdk() = default;
 
 ReviewSdk& ReviewSdk::Of(Application& app) { return app.Module<ReviewSdk>(); }
 
 const ReviewSdkData& ReviewSdk::Outcomes() {
-    if (!_outcomes) {
-        auto& assets = _app.Module<AssetDatabase>();
-        try {
-            if (assets.Exists(OutcomesAddress))
-                _outcomes = assets.LoadDataAsset<ReviewSdkData>(OutcomesAddress);
-        } catch (...) {
-            LogCurrentException("[sdk] Loading the review outcomes");
-        }
-        if (!_outcomes) _outcomes = std::make_shared<ReviewSdkData>();
-    }
+    if (!_outcomes) _outcomes = LoadOutcomes<ReviewSdkData>(_app, OutcomesAddress, "review");
     return *_outcomes;
 }
 
@@ -85,34 +71,16 @@ std::shared_ptr<const ReviewOperation> ReviewSdk::Launch(std::shared_ptr<const R
 std::shared_ptr<const ReviewOperation> ReviewSdk::Later(float seconds,
                                                         std::function<void(ReviewOperation&)> complete) {
     auto operation = std::make_shared<ReviewOperation>();
-    const Clock& clock = _app.GetClock();
-    _pending.push_back({clock.realtimeSinceStartup + std::max(0.0f, seconds), clock.frameCount + 1, operation,
-                        std::move(complete)});
-    return operation;
-}
-
-void ReviewSdk::Advance() {
-    if (_pending.empty()) return;
-    const double now = _app.GetClock().realtimeSinceStartup;
-    const int64_t frame = _app.GetClock().frameCount;
-    std::vector<Pending> due;
-    for (size_t i = 0; i < _pending.size();) {
-        if (_pending[i].due <= now && _pending[i].frame <= frame) {
-            due.push_back(std::move(_pending[i]));
-            _pending.erase(_pending.begin() + static_cast<std::ptrdiff_t>(i));
-        } else {
-            ++i;
-        }
-    }
-    for (auto& p : due) {
+    _deferred.Later(std::max(0.0f, seconds), [operation, complete = std::move(complete)] {
         try {
-            p.complete(*p.operation);
+            complete(*operation);
         } catch (...) {
             LogCurrentException("[sdk] A review step");
-            p.operation->_error = ReviewError::Internal;
+            operation->_error = ReviewError::Internal;
         }
-        p.operation->_done = true;
-    }
+        operation->_done = true;
+    });
+    return operation;
 }
 
 }  // namespace engine::sdk

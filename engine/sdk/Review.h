@@ -8,6 +8,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/sdk/ReviewSdkData.h"
+#include "engine/sdk/StandIn.h"
 
 namespace engine::sdk {
 
@@ -79,27 +80,18 @@ public:
 
 private:
     friend class ReviewManager;
-    struct Pending {
-        double due;
-        int64_t frame;
-        std::shared_ptr<ReviewOperation> operation;
-        std::function<void(ReviewOperation&)> complete;
-    };
-
     std::shared_ptr<const ReviewOperation> Request();
     std::shared_ptr<const ReviewOperation> Launch(std::shared_ptr<const ReviewInfo> info);
     std::shared_ptr<const ReviewOperation> Later(float seconds,
                                                  std::function<void(ReviewOperation&)> complete);
-    void Advance();
 
     Application& _app;
     std::shared_ptr<ReviewSdkData> _outcomes;
-    std::vector<Pending> _pending;
+    DeferredActions _deferred;
     std::vector<std::string> _records;
     // Tokens handed out and not launched yet.
     std::vector<int64_t> _issued;
     int64_t _nextToken = 1;
-    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };
 
 }  // namespace engine::sdk
