@@ -7,6 +7,7 @@
 #include <set>
 
 #include "engine/assets/AssetException.h"
+#include "engine/assets/FieldContext.h"
 #include "engine/input/Controls.h"
 #include "engine/math/Math.h"
 
@@ -22,15 +23,6 @@ constexpr size_t kMaxDevices = 64;
 constexpr size_t kMaxText = 1024;
 // Past this many problems the rest are summed up in one line.
 constexpr size_t kMaxProblems = 64;
-
-const char* JsonKind(const Json& json) {
-    if (json.is_null()) return "null";
-    if (json.is_boolean()) return "a boolean";
-    if (json.is_number()) return "a number";
-    if (json.is_string()) return "a string";
-    if (json.is_array()) return "an array";
-    return "an object";
-}
 
 std::string Quote(std::string_view text) {
     std::string out = "\"";
@@ -73,7 +65,7 @@ public:
                  std::initializer_list<const char*> known)
         : _json(json), _problems(problems), _where(std::move(where)) {
         if (!json.is_object()) {
-            _problems.Add(_where, std::string("expected an object, got ") + JsonKind(json));
+            _problems.Add(_where, std::string("expected an object, got ") + assets::JsonTypeName(json));
             _valid = false;
             return;
         }
@@ -94,7 +86,8 @@ public:
             return {};
         }
         if (!value->is_string()) {
-            _problems.Add(_where, std::string("\"") + key + "\" must be a string, got " + JsonKind(*value));
+            _problems.Add(
+                _where, std::string("\"") + key + "\" must be a string, got " + assets::JsonTypeName(*value));
             return {};
         }
         std::string text = value->get<std::string>();
@@ -111,8 +104,8 @@ public:
         const Json* value = Find(key);
         if (!value) return false;
         if (!value->is_boolean()) {
-            _problems.Add(_where,
-                          std::string("\"") + key + "\" must be true or false, got " + JsonKind(*value));
+            _problems.Add(_where, std::string("\"") + key + "\" must be true or false, got " +
+                                      assets::JsonTypeName(*value));
             return false;
         }
         return value->get<bool>();
@@ -124,7 +117,8 @@ public:
         const Json* value = Find(key);
         if (!value) return &empty;
         if (!value->is_array()) {
-            _problems.Add(_where, std::string("\"") + key + "\" must be an array, got " + JsonKind(*value));
+            _problems.Add(
+                _where, std::string("\"") + key + "\" must be an array, got " + assets::JsonTypeName(*value));
             return nullptr;
         }
         if (value->size() > limit) {

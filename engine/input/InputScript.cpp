@@ -5,6 +5,7 @@
 
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/AssetException.h"
+#include "engine/assets/FieldContext.h"
 #include "engine/math/Math.h"
 
 namespace engine::input {
@@ -15,15 +16,6 @@ constexpr size_t kMaxSteps = 100000;
 constexpr size_t kMaxProblems = 64;
 constexpr double kMaxTime = 1.0e6;
 constexpr float kMaxCoordinate = 1.0e6f;
-
-const char* JsonKind(const Json& json) {
-    if (json.is_null()) return "null";
-    if (json.is_boolean()) return "a boolean";
-    if (json.is_number()) return "a number";
-    if (json.is_string()) return "a string";
-    if (json.is_array()) return "an array";
-    return "an object";
-}
 
 std::string Format(double value) { return FormatFloat(static_cast<float>(value), 3); }
 
@@ -86,7 +78,8 @@ InputScript InputScript::FromJson(const Json& document, const std::string& file)
     Problems problems(file);
     InputScript script;
     if (!document.is_object()) {
-        problems.Add("", std::string("expected an object with \"steps\", got ") + JsonKind(document));
+        problems.Add("",
+                     std::string("expected an object with \"steps\", got ") + assets::JsonTypeName(document));
         problems.Throw();
     }
     for (auto it = document.begin(); it != document.end(); ++it)
@@ -113,7 +106,7 @@ InputScript InputScript::FromJson(const Json& document, const std::string& file)
         const Json& json = (*list)[i];
         const std::string where = "steps[" + std::to_string(i) + "]";
         if (!json.is_object()) {
-            problems.Add(where, std::string("expected an object, got ") + JsonKind(json));
+            problems.Add(where, std::string("expected an object, got ") + assets::JsonTypeName(json));
             continue;
         }
         InputScriptStep step;

@@ -16,7 +16,10 @@ void AbstractAnimation::StopTweens() {
 }
 
 void AbstractAnimation::Stop() {
-    if (!HasTarget()) return;
+    if (HasTarget()) StopAndReport();
+}
+
+void AbstractAnimation::StopAndReport() {
     StopTweens();
     events.onStopped.Raise();
 }

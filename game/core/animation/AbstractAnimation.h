@@ -53,6 +53,9 @@ protected:
     void CompleteAtOnce();
     // Stops every tween this leaf started, without reporting.
     void StopTweens();
+    // StopTweens, then onStopped: what Stop does with a target, and always for the leaves whose
+    // placeholder run reports without one.
+    void StopAndReport();
     void Keep(const engine::tween::TweenHandle& tween);
 
     void OnDestroy() override;

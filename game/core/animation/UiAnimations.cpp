@@ -115,11 +115,6 @@ void UIAnimationChangeImageColor::Run() {
     if (parameters.IsRelative()) tween.SetIgnoreTimeScale(false);
 }
 
-void UIAnimationChangeImageColor::Stop() {
-    StopTweens();
-    events.onStopped.Raise();
-}
-
 void UIAnimationChangeImageSprite::SetStartState() {
     if (auto* i = image.Get()) i->SetSprite(startSprite);
 }
@@ -143,11 +138,6 @@ void UIAnimationChangeImageSprite::Run() {
     });
 }
 
-void UIAnimationChangeImageSprite::Stop() {
-    StopTweens();
-    events.onStopped.Raise();
-}
-
 void UIAnimationChangeShadowColor::SetStartState() {
     if (auto* s = shadow.Get()) s->SetColor(startColor);
 }
@@ -166,11 +156,6 @@ void UIAnimationChangeShadowColor::Run() {
                                                       if (auto* live = target.Get()) live->SetColor(c);
                                                   });
     Track(tween);
-}
-
-void UIAnimationChangeShadowColor::Stop() {
-    StopTweens();
-    events.onStopped.Raise();
 }
 
 void UIMoveAnchoredPosition::SetStartState() {

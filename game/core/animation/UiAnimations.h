@@ -93,7 +93,7 @@ public:
     void SetStartState() override;
     void SetFinishState() override;
     void Run() override;
-    void Stop() override;
+    void Stop() override { StopAndReport(); }
 
     ENGINE_FIELDS_DERIVED(UIAnimationChangeImageColor, AbstractAnimation, image, startColor, finishColor)
 
@@ -111,7 +111,7 @@ public:
     void SetStartState() override;
     void SetFinishState() override;
     void Run() override;
-    void Stop() override;
+    void Stop() override { StopAndReport(); }
 
     ENGINE_FIELDS_DERIVED(UIAnimationChangeImageSprite, AbstractAnimation, image, startSprite, finishSprite)
 
@@ -128,7 +128,7 @@ public:
     void SetStartState() override;
     void SetFinishState() override;
     void Run() override;
-    void Stop() override;
+    void Stop() override { StopAndReport(); }
 
     ENGINE_FIELDS_DERIVED(UIAnimationChangeShadowColor, AbstractAnimation, shadow, startColor, finishColor)
 
