@@ -15,6 +15,7 @@
 #include "game/app/GameLifetimeScope.h"
 #include "game/characters/CharactersTypes.h"
 #include "game/core/CoreTypes.h"
+#include "game/gameplay/GameplayTypes.h"
 #include "game/online/OnlineTypes.h"
 
 namespace game {
@@ -34,6 +35,7 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
     // Game subsystems, lowest first.
     RegisterCoreTypes(registry);
     RegisterCharactersTypes(registry);
+    RegisterGameplayTypes(registry);
     RegisterOnlineTypes(registry);
     // The composition root.
     registry.RegisterComponent<GameLifetimeScope>();
