@@ -6,7 +6,9 @@
 #include "game/characters/data/PlayerReactionsData.h"
 #include "game/characters/input/OnScreenButtonExtra.h"
 #include "game/characters/input/UIPropagateOverTouch.h"
+#include "game/characters/inventory/CharacterFlashlightView.h"
 #include "game/characters/motor/CharacterMotorTypes.h"
+#include "game/characters/player/PlayerCharacterView.h"
 
 namespace game {
 
@@ -17,6 +19,8 @@ void RegisterCharactersTypes(engine::TypeRegistry& registry) {
     RegisterCharacterMotorTypes(registry);
     registry.RegisterComponent<OnScreenButtonExtra>();
     registry.RegisterComponent<UIPropagateOverTouch>();
+    registry.RegisterComponent<PlayerCharacterView>();
+    registry.RegisterComponent<CharacterFlashlightView>();
 }
 
 }  // namespace game
