@@ -1,6 +1,7 @@
 #include "game/characters/CharactersTypes.h"
 
 #include "engine/assets/TypeRegistry.h"
+#include "game/characters/data/CharacterReactionsData.h"
 #include "game/characters/data/PlayerAlertsData.h"
 #include "game/characters/data/PlayerRaycastData.h"
 #include "game/characters/data/PlayerReactionsData.h"
@@ -14,6 +15,7 @@ void RegisterCharactersTypes(engine::TypeRegistry& registry) {
     registry.RegisterDataAsset<PlayerAlertsData>();
     registry.RegisterDataAsset<PlayerRaycastData>();
     registry.RegisterDataAsset<PlayerReactionsData>();
+    registry.RegisterDataAsset<CharacterReactionsData>();
     RegisterCharacterMotorTypes(registry);
     registry.RegisterComponent<OnScreenButtonExtra>();
     registry.RegisterComponent<UIPropagateOverTouch>();
