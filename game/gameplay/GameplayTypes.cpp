@@ -2,6 +2,8 @@
 
 #include "engine/assets/TypeRegistry.h"
 #include "game/gameplay/energy/EnergyServiceData.h"
+#include "game/gameplay/scope/GameplayLifetimeData.h"
+#include "game/gameplay/scope/GameplayLifetimeScope.h"
 #include "game/gameplay/wallet/UIWalletView.h"
 #include "game/gameplay/weather/WeatherSystemData.h"
 #include "game/gameplay/weather/WeatherViews.h"
@@ -9,6 +11,8 @@
 namespace game {
 
 void RegisterGameplayTypes(engine::TypeRegistry& registry) {
+    registry.RegisterComponent<GameplayLifetimeScope>();
+    registry.RegisterDataAsset<GameplayLifetimeData>();
     registry.RegisterDataAsset<EnergyServiceData>();
     registry.RegisterDataAsset<WeatherSystemData>();
     registry.RegisterComponent<UIWalletView>();

@@ -2,7 +2,7 @@
 
 namespace game {
 
-// Runs in the frame's post-late phase, in the order the game scope lists them, before every
+// Runs in the frame's post-late tick, in the order the game scope lists them, before every
 // finish tick.
 class IOrderedPostLateTickable {
 public:
