@@ -6,6 +6,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/RendererFeature.h"
+#include "engine/render/Sky.h"
 #include "engine/render/VirtualCamera.h"
 
 namespace engine::render {
@@ -17,6 +18,8 @@ void RegisterRenderTypes(TypeRegistry& registry) {
     registry.RegisterComponent<VirtualCamera>();
     registry.RegisterComponent<FreeLookCamera>();
     registry.RegisterComponent<CameraBrain>();
+    registry.RegisterComponent<Sky>();
+    registry.RegisterComponent<SkyCycle>();
     registry.RegisterDataAsset<RendererFeature>();
 }
 
