@@ -1,9 +1,16 @@
 #include "game/gameplay/GameplayTypes.h"
 
 #include "engine/assets/TypeRegistry.h"
+#include "game/gameplay/fired/FiredBeamView.h"
+#include "game/gameplay/fired/FiredFeatureData.h"
+#include "game/gameplay/fired/FiredView.h"
 
 namespace game {
 
-void RegisterGameplayTypes(engine::TypeRegistry& registry) { static_cast<void>(registry); }
+void RegisterGameplayTypes(engine::TypeRegistry& registry) {
+    registry.RegisterDataAsset<FiredFeatureData>();
+    registry.RegisterComponent<FiredBeamView>();
+    registry.RegisterComponent<FiredView>();
+}
 
 }  // namespace game
