@@ -1,6 +1,8 @@
 #include "game/characters/CharactersTypes.h"
 
 #include "engine/assets/TypeRegistry.h"
+#include "game/characters/camera/KPlayerCamera.h"
+#include "game/characters/camera/RespawnView.h"
 #include "game/characters/data/PlayerAlertsData.h"
 #include "game/characters/data/PlayerRaycastData.h"
 #include "game/characters/data/PlayerReactionsData.h"
@@ -21,6 +23,8 @@ void RegisterCharactersTypes(engine::TypeRegistry& registry) {
     registry.RegisterComponent<UIPropagateOverTouch>();
     registry.RegisterComponent<PlayerCharacterView>();
     registry.RegisterComponent<CharacterFlashlightView>();
+    registry.RegisterComponent<RespawnView>();
+    registry.RegisterComponent<KPlayerCamera>();
 }
 
 }  // namespace game
