@@ -4,6 +4,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/CameraBrain.h"
 #include "engine/render/Light.h"
+#include "engine/render/LineRenderer.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/RendererFeature.h"
 #include "engine/render/Sky.h"
@@ -15,6 +16,7 @@ void RegisterRenderTypes(TypeRegistry& registry) {
     registry.RegisterComponent<Camera>();
     registry.RegisterComponent<Light>();
     registry.RegisterComponent<SkinnedMeshRenderer>();
+    registry.RegisterComponent<LineRenderer>();
     registry.RegisterComponent<VirtualCamera>();
     registry.RegisterComponent<FreeLookCamera>();
     registry.RegisterComponent<CameraBrain>();

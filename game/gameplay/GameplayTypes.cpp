@@ -2,6 +2,9 @@
 
 #include "engine/assets/TypeRegistry.h"
 #include "game/gameplay/energy/EnergyServiceData.h"
+#include "game/gameplay/fired/FiredBeamView.h"
+#include "game/gameplay/fired/FiredFeatureData.h"
+#include "game/gameplay/fired/FiredView.h"
 #include "game/gameplay/scope/GameplayLifetimeData.h"
 #include "game/gameplay/scope/GameplayLifetimeScope.h"
 #include "game/gameplay/wallet/UIWalletView.h"
@@ -11,6 +14,9 @@
 namespace game {
 
 void RegisterGameplayTypes(engine::TypeRegistry& registry) {
+    registry.RegisterDataAsset<FiredFeatureData>();
+    registry.RegisterComponent<FiredBeamView>();
+    registry.RegisterComponent<FiredView>();
     registry.RegisterComponent<GameplayLifetimeScope>();
     registry.RegisterDataAsset<GameplayLifetimeData>();
     registry.RegisterDataAsset<EnergyServiceData>();
