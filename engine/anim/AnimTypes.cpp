@@ -4,6 +4,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/anim/HumanoidIK.h"
+#include "engine/anim/ParentConstraint.h"
 #include "engine/anim/PlayableDirector.h"
 #include "engine/anim/TimelineAsset.h"
 #include "engine/assets/TypeRegistry.h"
@@ -17,6 +18,7 @@ void RegisterAnimTypes(TypeRegistry& registry) {
     registry.RegisterComponent<Animator>();
     registry.RegisterComponent<PlayableDirector>();
     registry.RegisterComponent<HumanoidIK>();
+    registry.RegisterComponent<ParentConstraint>();
 }
 
 }  // namespace engine::anim

@@ -15,14 +15,14 @@ std::shared_ptr<AnimationClip> AnimationClip::Create(std::string name, float len
     return clip;
 }
 
-void AnimationClip::OnFieldsRead(const assets::ReadContext& ctx) {
-    if (!(length >= 0.0f)) ctx.FieldError("length", "a clip's length is 0 or more seconds");
+void AnimationClip::OnFieldsRead(FieldProblems& problems) {
+    if (!(length >= 0.0f)) problems.Add("length", "a clip's length is 0 or more seconds");
     for (size_t i = 0; i < events.size(); ++i) {
         const std::string path = "events[" + std::to_string(i) + "]";
         if (events[i].functionName.empty())
-            ctx.FieldError(path + ".functionName", "an event needs a function name");
+            problems.Add(path + ".functionName", "an event needs a function name");
         if (!(events[i].time >= 0.0f) || events[i].time > length)
-            ctx.FieldError(path + ".time", "an event's time lies within the clip (0 to its length)");
+            problems.Add(path + ".time", "an event's time lies within the clip (0 to its length)");
     }
     std::stable_sort(events.begin(), events.end(),
                      [](const AnimationEvent& a, const AnimationEvent& b) { return a.time < b.time; });

@@ -44,7 +44,7 @@ public:
     bool IsLooping() const { return loop; }
     const std::vector<AnimationEvent>& GetEvents() const { return events; }
 
-    void OnFieldsRead(const assets::ReadContext& ctx);
+    void OnFieldsRead(FieldProblems& problems);
 };
 
 }  // namespace engine::anim

@@ -55,7 +55,7 @@ void AnimatorController::Prepare() {
     assets::CheckFieldsInCode(*this, "AnimatorController '" + GetName() + "'");
 }
 
-void AnimatorController::OnFieldsRead(const assets::ReadContext& ctx) { Build(ctx); }
+void AnimatorController::OnFieldsRead(FieldProblems& problems) { Build(problems); }
 
 int32_t AnimatorController::FindParameter(int32_t hash) const {
     for (size_t i = 0; i < _parameterHashes.size(); ++i)
@@ -78,9 +78,9 @@ int32_t AnimatorController::FindClip(std::string_view name) const {
 }
 
 void AnimatorController::AddTransitions(const std::vector<AnimatorTransition>& list, const std::string& path,
-                                        const assets::ReadContext& ctx, bool& ok) {
+                                        FieldProblems& problems, bool& ok) {
     const auto fail = [&](const std::string& field, const std::string& message) {
-        ctx.FieldError(field, message);
+        problems.Add(field, message);
         ok = false;
     };
     for (size_t t = 0; t < list.size(); ++t) {
@@ -120,7 +120,7 @@ void AnimatorController::AddTransitions(const std::vector<AnimatorTransition>& l
     }
 }
 
-void AnimatorController::Build(const assets::ReadContext& ctx) {
+void AnimatorController::Build(FieldProblems& problems) {
     _prepared = false;
     ++_version;
     _parameterHashes.clear();
@@ -132,7 +132,7 @@ void AnimatorController::Build(const assets::ReadContext& ctx) {
     _defaultState = -1;
     bool ok = true;
     const auto fail = [&](const std::string& field, const std::string& message) {
-        ctx.FieldError(field, message);
+        problems.Add(field, message);
         ok = false;
     };
 
@@ -211,11 +211,11 @@ void AnimatorController::Build(const assets::ReadContext& ctx) {
         _defaultState = 0;
     }
 
-    AddTransitions(anyStateTransitions, "anyStateTransitions", ctx, ok);
+    AddTransitions(anyStateTransitions, "anyStateTransitions", problems, ok);
     _anyStateCount = static_cast<uint32_t>(_transitions.size());
     for (size_t i = 0; i < states.size(); ++i) {
         _states[i].firstTransition = static_cast<uint32_t>(_transitions.size());
-        AddTransitions(states[i].transitions, Indexed("states", i) + ".transitions", ctx, ok);
+        AddTransitions(states[i].transitions, Indexed("states", i) + ".transitions", problems, ok);
         _states[i].transitionCount = static_cast<uint32_t>(_transitions.size()) - _states[i].firstTransition;
     }
     _prepared = ok;

@@ -96,7 +96,7 @@ public:
     bool IsPrepared() const { return _prepared; }
     // Changes with every preparation, so that animators bound to older tables bind again.
     uint64_t GetVersion() const { return _version; }
-    void OnFieldsRead(const assets::ReadContext& ctx);
+    void OnFieldsRead(FieldProblems& problems);
 
     // Index of the parameter with that name hash, or -1.
     int32_t FindParameter(int32_t hash) const;
@@ -141,9 +141,9 @@ public:
     uint32_t AnyStateTransitionCount() const { return _anyStateCount; }
 
 private:
-    void Build(const assets::ReadContext& ctx);
+    void Build(FieldProblems& problems);
     void AddTransitions(const std::vector<AnimatorTransition>& list, const std::string& path,
-                        const assets::ReadContext& ctx, bool& ok);
+                        FieldProblems& problems, bool& ok);
 
     bool _prepared = false;
     uint64_t _version = 0;

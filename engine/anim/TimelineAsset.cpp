@@ -9,37 +9,37 @@ namespace engine::anim {
 
 void TimelineAsset::Prepare() { assets::CheckFieldsInCode(*this, "TimelineAsset '" + GetName() + "'"); }
 
-void TimelineAsset::OnFieldsRead(const assets::ReadContext& ctx) {
+void TimelineAsset::OnFieldsRead(FieldProblems& problems) {
     _duration = 0.0;
     ++_version;
-    const size_t before = ctx.ErrorCount();
+    const size_t before = problems.Count();
     for (size_t t = 0; t < tracks.size(); ++t) {
         const TimelineTrack& track = tracks[t];
         const std::string at = "tracks[" + std::to_string(t) + "]";
         if (track.property != TimelineProperty::LocalPosition &&
             track.property != TimelineProperty::LocalEulerAngles &&
             track.property != TimelineProperty::LocalScale)
-            ctx.FieldError(at + ".property", "unknown property " +
-                                                 std::to_string(static_cast<int32_t>(track.property)) +
-                                                 " (0 local position, 1 local Euler angles, 2 local scale)");
+            problems.Add(at + ".property", "unknown property " +
+                                               std::to_string(static_cast<int32_t>(track.property)) +
+                                               " (0 local position, 1 local Euler angles, 2 local scale)");
         if (!track.target.empty()) {
             bool wellFormed = track.target.front() != '/' && track.target.back() != '/' &&
                               track.target.find("//") == std::string::npos;
             if (!wellFormed)
-                ctx.FieldError(at + ".target", "'" + track.target + "' is not a path of child names");
+                problems.Add(at + ".target", "'" + track.target + "' is not a path of child names");
         }
-        if (track.keys.empty()) ctx.FieldError(at + ".keys", "a track needs at least one key");
+        if (track.keys.empty()) problems.Add(at + ".keys", "a track needs at least one key");
         for (size_t k = 0; k < track.keys.size(); ++k) {
             const float time = track.keys[k].time;
             const std::string key = at + ".keys[" + std::to_string(k) + "].time";
             if (!(time >= 0.0f))
-                ctx.FieldError(key, "a key's time is 0 or more");
+                problems.Add(key, "a key's time is 0 or more");
             else if (k > 0 && time < track.keys[k - 1].time)
-                ctx.FieldError(key, "keys are in time order");
+                problems.Add(key, "keys are in time order");
             if (time > _duration) _duration = time;
         }
     }
-    _prepared = ctx.ErrorCount() == before;
+    _prepared = problems.Count() == before;
 }
 
 Vector3 TimelineAsset::Sample(const TimelineTrack& track, double time) const {

@@ -62,7 +62,7 @@ public:
     bool IsPrepared() const { return _prepared; }
     // Changes with every preparation, so that players resolve the tracks' objects again.
     uint64_t GetVersion() const { return _version; }
-    void OnFieldsRead(const assets::ReadContext& ctx);
+    void OnFieldsRead(FieldProblems& problems);
 
 private:
     double _duration = 0.0;

@@ -81,26 +81,27 @@ struct WriteContext {
     std::vector<std::shared_ptr<const Template>> heldTemplates;
 };
 
-// A readable type whose fields must agree with each other (a state named by a transition
-// exists, keys are unique) defines OnFieldsRead: the reader calls it once every field has been
-// read without a problem, and it reports what it finds with ctx.FieldError, so that a broken
-// file fails to load like a field of the wrong type does. It may also build lookup tables.
-template <class T>
-concept HasReadCheck = requires(T& record, const ReadContext& ctx) {
-    record.OnFieldsRead(ctx);
-};
-
-// Runs those checks on an instance filled in code; throws AssetException with every problem,
-// each naming `owner` ("AnimatorController 'Door'").
-template <HasReadCheck T>
+// Runs a type's field checks (engine::HasFieldChecks) on an instance filled in code; throws
+// AssetException with every problem, each naming `owner` ("AnimatorController 'Door'").
+template <HasFieldChecks T>
 void CheckFieldsInCode(T& record, const std::string& owner) {
-    std::vector<std::string> problems;
-    ReadContext ctx;
-    ctx.file = "(made in code)";
-    ctx.owner = owner;
-    ctx.errors = &problems;
-    record.OnFieldsRead(ctx);
-    if (!problems.empty()) throw AssetException(std::move(problems));
+    class Collector final : public FieldProblems {
+    public:
+        explicit Collector(const std::string& o) : _owner(o) {}
+        std::vector<std::string> problems;
+
+    protected:
+        void Report(std::string_view field, const std::string& message) override {
+            problems.push_back("(made in code): " + _owner + ": field '" + std::string(field) +
+                               "': " + message);
+        }
+
+    private:
+        const std::string& _owner;
+    };
+    Collector collector(owner);
+    record.OnFieldsRead(collector);
+    if (!collector.problems.empty()) throw AssetException(std::move(collector.problems));
 }
 
 const char* JsonTypeName(const Json& value);

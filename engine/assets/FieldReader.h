@@ -111,16 +111,15 @@ void ReadRecord(const Json& json, T& record, ReadContext& ctx, const std::string
     FieldReader reader(json, ctx, prefix);
     T::VisitFields(reader, record);
     reader.ReportUnknownKeys();
-    // A record whose fields are a stored form of something else (a dictionary kept as two
-    // lists) rebuilds it here.
-    if constexpr (requires { record.OnAfterDeserialize(); }) record.OnAfterDeserialize();
     if constexpr (HasFieldChecks<T>) {
         // Only a record whose fields read cleanly is checked, so one mistake is reported once.
         if (ctx.ErrorCount() != before) return;
         class Reporter final : public FieldProblems {
         public:
             Reporter(ReadContext& c, const std::string& p) : _ctx(c), _prefix(p) {}
-            void Add(std::string_view field, const std::string& message) override {
+
+        protected:
+            void Report(std::string_view field, const std::string& message) override {
                 _ctx.FieldError(FieldPath(_prefix, std::string(field).c_str()), message);
             }
 
@@ -129,7 +128,7 @@ void ReadRecord(const Json& json, T& record, ReadContext& ctx, const std::string
             const std::string& _prefix;
         };
         Reporter reporter(ctx, prefix);
-        record.CheckFields(reporter);
+        record.OnFieldsRead(reporter);
     }
 }
 

@@ -92,10 +92,7 @@ private:
     template <class Base, class T>
     static void ReadInto(Base& instance, const Json& fields, assets::ReadContext& ctx) {
         T& typed = static_cast<T&>(instance);
-        const size_t before = ctx.ErrorCount();
         assets::ReadRecord(fields, typed, ctx, "");
-        if constexpr (assets::HasReadCheck<T>)
-            if (ctx.ErrorCount() == before) typed.OnFieldsRead(ctx);
     }
     template <class Base, class T>
     static Json WriteFrom(const Base& instance, assets::WriteContext& ctx) {

@@ -10,8 +10,8 @@ std::shared_ptr<AudioClip> AudioClip::Create(std::string name, float length) {
     return clip;
 }
 
-void AudioClip::OnFieldsRead(const assets::ReadContext& ctx) const {
-    if (!(length >= 0.0f)) ctx.FieldError("length", "a clip's length is 0 or more seconds");
+void AudioClip::OnFieldsRead(FieldProblems& problems) const {
+    if (!(length >= 0.0f)) problems.Add("length", "a clip's length is 0 or more seconds");
 }
 
 }  // namespace engine::audio

@@ -23,7 +23,7 @@ public:
 
     float GetLength() const { return length; }
 
-    void OnFieldsRead(const assets::ReadContext& ctx) const;
+    void OnFieldsRead(FieldProblems& problems) const;
 };
 
 }  // namespace engine::audio

@@ -11,14 +11,14 @@ std::shared_ptr<AudioMixer> AudioMixer::Create(std::string name,
     return mixer;
 }
 
-void AudioMixer::OnFieldsRead(const assets::ReadContext& ctx) {
+void AudioMixer::OnFieldsRead(FieldProblems& problems) {
     for (size_t i = 0; i < exposedParameters.size(); ++i) {
         const std::string path = "exposedParameters[" + std::to_string(i) + "].name";
         const std::string& name = exposedParameters[i].name;
-        if (name.empty()) ctx.FieldError(path, "a parameter needs a name");
+        if (name.empty()) problems.Add(path, "a parameter needs a name");
         for (size_t j = 0; j < i; ++j)
             if (!name.empty() && exposedParameters[j].name == name) {
-                ctx.FieldError(path, "'" + name + "' is exposed twice");
+                problems.Add(path, "'" + name + "' is exposed twice");
                 break;
             }
     }

@@ -38,7 +38,7 @@ public:
     // Back to the parameter's starting value; false when there is no such parameter.
     bool ClearFloat(std::string_view name);
 
-    void OnFieldsRead(const assets::ReadContext& ctx);
+    void OnFieldsRead(FieldProblems& problems);
 
 private:
     int32_t IndexOf(std::string_view name) const;

@@ -73,19 +73,33 @@ concept HasFields = requires {
 template <class T>
 concept HasOwnFields = HasFields<T> && std::is_same_v<typename T::FieldsOwner, T>;
 
-// Where a type's own consistency checks report what its field list alone cannot express (an
-// index past the end of another field's array, a size that must not be negative). A type
-// opts in with `void CheckFields(FieldProblems& problems) const`; the asset reader calls it
-// after the fields read cleanly, so a broken file fails to load and names the field.
+// Where a readable type checks what its field list alone cannot express (an index past the end
+// of another field's array, a state named by a transition that does not exist, keys that must be
+// unique) and builds what follows from its fields (lookup tables, a dictionary kept as two
+// lists). A type opts in with `void OnFieldsRead(FieldProblems& problems)` (const or not); the
+// asset reader calls it once every field has been read without a problem, so one mistake is
+// reported once, and a problem it adds fails the load like a field of the wrong type does.
+// Instances filled in code run the same hook through assets::CheckFieldsInCode.
 class FieldProblems {
 public:
     virtual ~FieldProblems() = default;
-    virtual void Add(std::string_view field, const std::string& message) = 0;
+    // `field` is a path below the checked record ("states[2].transitions").
+    void Add(std::string_view field, const std::string& message) {
+        ++_count;
+        Report(field, message);
+    }
+    size_t Count() const { return _count; }
+
+protected:
+    virtual void Report(std::string_view field, const std::string& message) = 0;
+
+private:
+    size_t _count = 0;
 };
 
 template <class T>
-concept HasFieldChecks = requires(const T& value, FieldProblems& problems) {
-    value.CheckFields(problems);
+concept HasFieldChecks = requires(T& value, FieldProblems& problems) {
+    value.OnFieldsRead(problems);
 };
 
 }  // namespace engine

@@ -41,7 +41,7 @@ Quaternion TwistAbout(const Quaternion& rotation, const Vector3& axis) {
 
 }  // namespace
 
-void CharacterMotor::CheckFields(FieldProblems& problems) const {
+void CharacterMotor::OnFieldsRead(FieldProblems& problems) const {
     if (!(capsuleRadius > 0.0f)) problems.Add("capsuleRadius", "must be greater than 0");
     if (!(capsuleHeight > 0.0f)) problems.Add("capsuleHeight", "must be greater than 0");
     if (maxStableSlopeAngle < 0.0f || maxStableSlopeAngle > 90.0f)

@@ -55,7 +55,7 @@ public:
     ENGINE_FIELDS(CharacterMotor, capsuleRadius, capsuleHeight, capsuleYOffset, maxStableSlopeAngle,
                   stableGroundLayers, groundDetectionExtraDistance, stepHandling, maxStepHeight,
                   minRequiredStepDepth, maxMovementIterations, maxDecollisionIterations, interpolate)
-    void CheckFields(FieldProblems& problems) const;
+    void OnFieldsRead(FieldProblems& problems) const;
 
     // How far the capsule keeps from what it touches.
     static constexpr float SkinWidth = 0.01f;

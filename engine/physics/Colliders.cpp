@@ -65,7 +65,7 @@ void BoxCollider::SetSize(const Vector3& value) {
     ShapeChanged();
 }
 
-void BoxCollider::CheckFields(FieldProblems& problems) const {
+void BoxCollider::OnFieldsRead(FieldProblems& problems) const {
     if (Negative(size)) problems.Add("size", "a box's size must not be negative");
 }
 
@@ -94,7 +94,7 @@ void SphereCollider::SetRadius(float value) {
     ShapeChanged();
 }
 
-void SphereCollider::CheckFields(FieldProblems& problems) const {
+void SphereCollider::OnFieldsRead(FieldProblems& problems) const {
     if (radius < 0.0f) problems.Add("radius", "a sphere's radius must not be negative");
 }
 
@@ -137,7 +137,7 @@ void CapsuleCollider::SetDimensions(float newRadius, float newHeight, const Vect
     ShapeChanged();
 }
 
-void CapsuleCollider::CheckFields(FieldProblems& problems) const {
+void CapsuleCollider::OnFieldsRead(FieldProblems& problems) const {
     if (radius < 0.0f) problems.Add("radius", "a capsule's radius must not be negative");
     if (height < 0.0f) problems.Add("height", "a capsule's height must not be negative");
     if (direction < 0 || direction > 2)
@@ -196,7 +196,7 @@ std::string MeshCollider::Problem() const {
     return {};
 }
 
-void MeshCollider::CheckFields(FieldProblems& problems) const {
+void MeshCollider::OnFieldsRead(FieldProblems& problems) const {
     if (triangles.size() % 3 != 0) {
         problems.Add("triangles", std::to_string(triangles.size()) + " indices is not a multiple of 3");
         return;

@@ -20,7 +20,7 @@ public:
     ColliderShape Shape() const override { return ColliderShape::Box; }
     void SetCenter(const Vector3& value);
     void SetSize(const Vector3& value);
-    void CheckFields(FieldProblems& problems) const;
+    void OnFieldsRead(FieldProblems& problems) const;
 
 protected:
     Vector3 ClosestPointAt(const Vector3& point, const Vector3& position, const Quaternion& rotation,
@@ -37,7 +37,7 @@ public:
     ColliderShape Shape() const override { return ColliderShape::Sphere; }
     void SetCenter(const Vector3& value);
     void SetRadius(float value);
-    void CheckFields(FieldProblems& problems) const;
+    void OnFieldsRead(FieldProblems& problems) const;
 
 protected:
     Vector3 ClosestPointAt(const Vector3& point, const Vector3& position, const Quaternion& rotation,
@@ -61,7 +61,7 @@ public:
     void SetDirection(int32_t axis);
     // One change for the three values a character resizes together.
     void SetDimensions(float newRadius, float newHeight, const Vector3& newCenter);
-    void CheckFields(FieldProblems& problems) const;
+    void OnFieldsRead(FieldProblems& problems) const;
 
     // The world radius, the world distance between the two cap centres' midpoint and each cap
     // centre, and the world axis, at the given object pose and scale.
@@ -90,7 +90,7 @@ public:
 
     ColliderShape Shape() const override { return ColliderShape::Mesh; }
     void SetMesh(std::vector<Vector3> newVertices, std::vector<int32_t> newTriangles);
-    void CheckFields(FieldProblems& problems) const;
+    void OnFieldsRead(FieldProblems& problems) const;
     // Empty when the mesh can be built, else what is wrong with it (for logs).
     std::string Problem() const;
 

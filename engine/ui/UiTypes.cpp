@@ -10,6 +10,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
+#include "engine/ui/ToggleGroup.h"
 
 namespace engine::ui {
 
@@ -23,6 +24,7 @@ void RegisterUiTypes(TypeRegistry& registry) {
     registry.RegisterComponent<RectTransform>();
     registry.RegisterComponent<Button>();
     registry.RegisterComponent<Toggle>();
+    registry.RegisterComponent<ToggleGroup>();
     registry.RegisterComponent<Slider>();
     registry.RegisterComponent<InputField>();
     registry.RegisterComponent<EventSystem>();

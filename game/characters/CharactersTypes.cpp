@@ -1,12 +1,16 @@
 #include "game/characters/CharactersTypes.h"
 
 #include "engine/assets/TypeRegistry.h"
+#include "game/characters/camera/KPlayerCamera.h"
+#include "game/characters/camera/RespawnView.h"
 #include "game/characters/data/PlayerAlertsData.h"
 #include "game/characters/data/PlayerRaycastData.h"
 #include "game/characters/data/PlayerReactionsData.h"
 #include "game/characters/input/OnScreenButtonExtra.h"
 #include "game/characters/input/UIPropagateOverTouch.h"
+#include "game/characters/inventory/CharacterFlashlightView.h"
 #include "game/characters/motor/CharacterMotorTypes.h"
+#include "game/characters/player/PlayerCharacterView.h"
 
 namespace game {
 
@@ -17,6 +21,10 @@ void RegisterCharactersTypes(engine::TypeRegistry& registry) {
     RegisterCharacterMotorTypes(registry);
     registry.RegisterComponent<OnScreenButtonExtra>();
     registry.RegisterComponent<UIPropagateOverTouch>();
+    registry.RegisterComponent<PlayerCharacterView>();
+    registry.RegisterComponent<CharacterFlashlightView>();
+    registry.RegisterComponent<RespawnView>();
+    registry.RegisterComponent<KPlayerCamera>();
 }
 
 }  // namespace game

@@ -43,7 +43,7 @@ public:
                   jumpPreGroundingGraceTime, jumpPostGroundingGraceTime, gravity, orientTowardsGravity,
                   instantRotation)
 
-    void CheckFields(engine::FieldProblems& problems) const {
+    void OnFieldsRead(engine::FieldProblems& problems) const {
         if (!(crouchingDimensions.radius > 0.0f) || !(crouchingDimensions.height > 0.0f))
             problems.Add("crouchingDimensions", "a capsule's radius and height must be greater than 0");
     }

@@ -1,5 +1,6 @@
 #include "game/core/presenters/ItemPresenter.h"
 
+#include "engine/physics/Collider.h"
 #include "engine/scene/GameObject.h"
 
 namespace game {
@@ -9,11 +10,14 @@ void ItemPresenter::Initialize(UnitView& view, std::shared_ptr<ItemModel> model)
     _colliders = CollectColliders(view);
 }
 
-std::vector<engine::Ref<engine::Component>> ItemPresenter::CollectColliders(UnitView&) {
-    // Colliders are components of the physics module, which the engine does not have yet:
-    // until it does, an item has no collider to switch. When it lands this gathers its
-    // collider type with GetComponentsInChildren(out, true).
-    return {};
+std::vector<engine::Ref<engine::Component>> ItemPresenter::CollectColliders(UnitView& view) {
+    // Inactive children too: an item registered while stowed still has colliders to switch.
+    std::vector<engine::physics::Collider*> found;
+    view.GetGameObject().GetComponentsInChildren<engine::physics::Collider>(found, true);
+    std::vector<engine::Ref<engine::Component>> colliders;
+    colliders.reserve(found.size());
+    for (engine::physics::Collider* collider : found) colliders.emplace_back(collider);
+    return colliders;
 }
 
 void ItemPresenter::Pick() {

@@ -52,7 +52,8 @@ public:
         }
     }
 
-    void OnAfterDeserialize() {
+    // The two stored lists become the entries again once they are read.
+    void OnFieldsRead(engine::FieldProblems&) {
         _entries.clear();
         const size_t count = std::min(keyData.size(), valueData.size());
         for (size_t i = 0; i < count; ++i) {

@@ -12,6 +12,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
+#include "engine/ui/ToggleGroup.h"
 #include "harness/TestApp.h"
 
 namespace {
@@ -115,6 +116,51 @@ TEST(Toggle, NotifiesOnlyRealChangesAndNeverWithoutNotify) {
 
     EXPECT_EQ(seen, (std::vector<bool>{true, true}));
     EXPECT_TRUE(toggle.GetIsOn());
+}
+
+// Three toggles of one group (the last on a hidden object) and one of no group.
+struct ToggleGroupFixture {
+    harness::TestApp t;
+    GameObject& root = GameObject::Create("Qualities");
+    ToggleGroup& group = root.AddComponent<ToggleGroup>();
+    Toggle& low = Member("Low");
+    Toggle& mid = Member("Mid");
+    Toggle& high = Member("High");
+    Toggle& loose = GameObject::Create("Loose").AddComponent<Toggle>();
+    std::vector<std::string> seen;
+
+    ToggleGroupFixture() {
+        high.GetGameObject().SetActive(false);
+        for (Toggle* toggle : {&low, &mid, &high, &loose})
+            toggle->OnValueChanged.Subscribe([this, toggle](bool on) {
+                seen.push_back(toggle->GetGameObject().GetName() + (on ? " on" : " off"));
+            });
+    }
+    Toggle& Member(const char* name) {
+        auto& toggle = GameObject::Create(name, &root.GetTransform()).AddComponent<Toggle>();
+        toggle.group = group;
+        return toggle;
+    }
+};
+
+TEST(ToggleGroup, KeepsOneMemberOnAndTurnsTheOthersOffFirst) {
+    ToggleGroupFixture f;
+    f.loose.SetIsOn(true);
+    f.high.SetIsOnWithoutNotify(true);  // filled while hidden, as a settings screen does
+    f.low.SetIsOnWithoutNotify(true);
+    EXPECT_FALSE(f.high.GetIsOn());
+    EXPECT_TRUE(f.seen == std::vector<std::string>{"Loose on"});
+
+    EXPECT_TRUE(f.mid.Click());
+    EXPECT_EQ(f.seen, (std::vector<std::string>{"Loose on", "Low off", "Mid on"}));
+    EXPECT_TRUE(f.loose.GetIsOn());  // other groups are left alone
+
+    // The one that is on stays on when clicked, unless the group allows switching off.
+    EXPECT_FALSE(f.mid.Click());
+    EXPECT_TRUE(f.mid.GetIsOn());
+    f.group.allowSwitchOff = true;
+    EXPECT_TRUE(f.mid.Click());
+    EXPECT_FALSE(f.low.GetIsOn() || f.mid.GetIsOn() || f.high.GetIsOn());
 }
 
 // Root (Canvas, CanvasGroup) / Panel (CanvasGroup) / Play (Button)

@@ -53,6 +53,19 @@ TEST(MainMenu, SettingsOpenOverPausedTimeAndPrivacyReopensTheConsentForm) {
     f.view->SettingsButton()->Click();
     EXPECT_TRUE(settings->Screen()->ActiveSelf());
     EXPECT_FLOAT_EQ(engine::Time::TimeScale(), 0.0f);
+    // One quality and one frame rate are on, whichever the player picks.
+    const auto on = [](IntToggleDictionary& toggles) {
+        std::vector<int32_t> keys;
+        for (const auto& [key, toggle] : toggles.Entries())
+            if (toggle->GetIsOn()) keys.push_back(key);
+        return keys;
+    };
+    ASSERT_EQ(on(settings->QualitiesToggles()).size(), 1u);
+    ASSERT_EQ(on(settings->FpsToggles()).size(), 1u);
+    for (const auto& [key, toggle] : settings->QualitiesToggles().Entries()) {
+        EXPECT_TRUE(toggle->Click() || toggle->GetIsOn());
+        EXPECT_EQ(on(settings->QualitiesToggles()), std::vector<int32_t>{key});
+    }
     settings->ReturnButton()->Click();
     EXPECT_FALSE(settings->Screen()->ActiveSelf());
     EXPECT_FLOAT_EQ(engine::Time::TimeScale(), 1.0f);
