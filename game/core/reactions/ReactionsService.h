@@ -31,6 +31,8 @@ public:
     // At the origin: sounds that are not placed in the world (panels, terminal, alarms).
     void React(const Reaction* reaction);
 
+    void React(const engine::Vector3& position, const Reaction& reaction) { React(position, &reaction); }
+    void React(const Reaction& reaction) { React(&reaction); }
     // The same for a reaction field of a data asset (none plays nothing).
     template <class T>
     void React(const engine::Vector3& position, const engine::AssetRef<T>& reaction) {

@@ -88,7 +88,8 @@ TEST_F(ReactionsTest, OrderedReactionsCycleThroughTheirSoundsWithACounterPerAsse
     // A reaction field of a data asset plays the same way; an empty one plays nothing.
     reactions->React(engine::AssetRef<game::Reaction>{"", steps});
     reactions->React({}, engine::AssetRef<game::Reaction>{});
-    EXPECT_EQ(Played(), (std::vector<std::string>{"Step0"}));
+    reactions->React(*clanks);
+    EXPECT_EQ(Played(), (std::vector<std::string>{"Step0", "Clank0"}));
 
     // A new scene's service starts every counter again.
     game::ReactionsService next(audio);
