@@ -8,6 +8,7 @@
 #include "engine/assets/TypeRegistry.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Application.h"
+#include "engine/di/LifetimeScope.h"
 #include "engine/input/InputScriptPlayer.h"
 #include "engine/math/Math.h"
 #include "engine/online/OnlineServices.h"
@@ -57,6 +58,12 @@ public:
         if (name != _lastScene) {
             Line(frame) << "active scene: " << name << '\n';
             _lastScene = name;
+            // The scene's own scope is built while the scene activates: whether it was is what
+            // decides if the scene can run at all.
+            if (active && active->IsValid())
+                if (auto* scope = engine::FindObjectInScene<engine::di::LifetimeScope>(*active, true))
+                    Line(frame) << "scene scope: " << scope->GetTypeName()
+                                << (scope->IsBuilt() ? " built" : " not built") << '\n';
         }
 
         // What the player would hear: the plays since the last frame that the record still holds.

@@ -206,6 +206,7 @@ std::shared_ptr<void> Container::Make(const detail::Registration& registration, 
         ~Pop() { frames.pop_back(); }
     } pop{frames};
 
+    _creationOrder.push_back(CreationRecord{registration.implementationName, frames.size() - 1});
     detail::CreateContext context{*this, registration.parameters, _instantiated};
     std::shared_ptr<void> object = registration.create(context);
     // Each construction is a new object, so each is disposed exactly once.

@@ -36,6 +36,20 @@ public:
 
     const std::shared_ptr<Container>& GetParent() const { return _parent; }
 
+    // One object this container made: its type name, and how many constructions were under way
+    // when its making began (0: asked for from outside any construction).
+    struct CreationRecord {
+        std::string typeName;
+        size_t depth = 0;
+        friend bool operator==(const CreationRecord&, const CreationRecord&) = default;
+    };
+    // Every object this container made, instances and components included, in the order their
+    // making began (a dependency comes after the object whose construction asked for it): what a
+    // scope's order of construction is checked against.
+    const std::vector<CreationRecord>& CreationOrder() const { return _creationOrder; }
+    // The type names of the entry points of a phase, in the order they run.
+    std::vector<std::string> EntryPointNames(EntryPhase phase) const { return _entryPoints->Names(phase); }
+
 protected:
     std::shared_ptr<void> ResolveService(std::type_index type, bool optional) override;
     std::vector<std::shared_ptr<void>> ResolveAllServices(std::type_index type) override;
@@ -87,6 +101,7 @@ private:
     // Singletons of this container's registrations and scoped objects it made, by registration.
     std::unordered_map<const detail::Registration*, std::shared_ptr<void>> _cache;
     std::vector<Created> _created;
+    std::vector<CreationRecord> _creationOrder;
     std::vector<Ref<GameObject>> _instantiated;
     // What resolving IObjectResolver hands out; it does not keep this container alive.
     std::shared_ptr<IObjectResolver> _resolver;

@@ -41,6 +41,12 @@ void EntryPointSet::Add(EntryPhase phase, std::string typeName, std::function<vo
         std::make_shared<const Call>(Call{std::move(typeName), std::move(call)}));
 }
 
+std::vector<std::string> EntryPointSet::Names(EntryPhase phase) const {
+    std::vector<std::string> names;
+    for (const auto& call : _calls[static_cast<size_t>(phase)]) names.push_back(call->typeName);
+    return names;
+}
+
 bool EntryPointSet::NeedsDispatch() const {
     for (size_t phase = static_cast<size_t>(EntryPhase::Start); phase < _calls.size(); ++phase)
         if (!_calls[phase].empty()) return true;

@@ -35,6 +35,8 @@ class EntryPointSet {
 public:
     void Add(EntryPhase phase, std::string typeName, std::function<void()> call);
     bool Has(EntryPhase phase) const { return !_calls[static_cast<size_t>(phase)].empty(); }
+    // The type names of the phase's entry points, in the order they run (for tests and dumps).
+    std::vector<std::string> Names(EntryPhase phase) const;
     // Needs the frame loop (anything past PostInitialize).
     bool NeedsDispatch() const;
 

@@ -194,17 +194,23 @@ TEST(GameProgram, PlaysAnInputScriptIntoItsDevices) {
     std::filesystem::remove_all(dataDir);
 }
 
-// A tap on the menu's Play button starts the load of the game scene, as a player starts it.
-// Until the single-player scene exists the load fails, says why, and the menu stays.
-TEST(GameProgram, ATapOnPlayStartsLoadingTheGame) {
+// A tap on the menu's Play button loads the single-player game, as a player starts it: the
+// loading bar, then the game scene with its scope built.
+TEST(GameProgram, ATapOnPlayLoadsTheGame) {
     const auto dataDir = TempDataDir("play");
     const RunResult run = RunGame("--seconds 3 --script scripts/PressPlay --data-dir " + dataDir.string());
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const std::vector<std::string> lines = {
-        "active scene: Menu", "[input] 1.100 s: touch 0 ended", "loading 0.000", "Loading scene '' failed",
-        "active scene Menu",
+        "active scene: Menu",
+        "scene scope: MainMenuLifetimeScope built",
+        "[input] 1.100 s: touch 0 ended",
+        "loading 0.000",
+        "active scene: Game",
+        "scene scope: GameplayLifetimeScope built",
+        "active scene Game",
     };
     for (size_t at : InOrder(run.output, lines)) EXPECT_NE(at, std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("[error]"), std::string::npos) << run.output;
     std::filesystem::remove_all(dataDir);
 }
 

@@ -77,6 +77,24 @@ TEST_F(ContainerTest, CreatesOnFirstResolveWithDependenciesFirstInListedOrder) {
     EXPECT_EQ(journal->entries.size(), 3u);
 }
 
+// The creation order lists each object once, when its making begins (so a dependency follows
+// the object whose construction asked for it), the journal instance included, and singletons
+// resolved again add nothing.
+TEST_F(ContainerTest, CreationOrderListsEachObjectWhenItsMakingBegins) {
+    auto container = Build([](di::ContainerBuilder& b) {
+        b.Register<Car>(Lifetime::Singleton);
+        b.Register<Wheels>(Lifetime::Singleton);
+        b.Register<Engine>(Lifetime::Singleton);
+    });
+    EXPECT_TRUE(container->CreationOrder().empty());
+    container->Resolve<Wheels>();
+    container->Resolve<Car>();
+    container->Resolve<Engine>();
+    using Record = di::Container::CreationRecord;
+    EXPECT_EQ(container->CreationOrder(),
+              (std::vector<Record>{{"Wheels", 0}, {"Journal", 1}, {"Engine", 1}, {"Car", 0}}));
+}
+
 struct Counter {};
 
 TEST_F(ContainerTest, LifetimesAcrossAChildContainer) {

@@ -103,6 +103,9 @@ TEST_F(EntryPointTest, PhasesRunInFrameOrderAndRegistrationOrder) {
     });
     EXPECT_EQ(Take(), (Lines{"B.new", "A.new", "B.Initialize", "A.Initialize", "B.PostInitialize",
                              "A.PostInitialize"}));
+    // The names a phase lists are the order it runs in.
+    EXPECT_EQ(container->EntryPointNames(di::EntryPhase::Tick),
+              (Lines{di::TypeName<Everything<'B'>>(), di::TypeName<Everything<'A'>>()}));
 
     t.app.Step();
     const Lines ticks{"B.FixedTick", "A.FixedTick", "FixedUpdate", "B.PostFixedTick", "A.PostFixedTick",

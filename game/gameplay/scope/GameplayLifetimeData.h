@@ -1,0 +1,30 @@
+#pragma once
+
+#include "engine/assets/AssetRef.h"
+#include "engine/assets/DataAsset.h"
+#include "engine/core/Fields.h"
+#include "game/characters/data/PlayerAlertsData.h"
+#include "game/characters/data/PlayerRaycastData.h"
+#include "game/core/catalogue/BookServiceData.h"
+#include "game/core/catalogue/InventoryServiceData.h"
+#include "game/core/catalogue/UnitServiceData.h"
+#include "game/core/units/PlayerStatsData.h"
+
+namespace game {
+
+// Every tuning asset the single-player scene's services read, in the order the scene's data
+// lists them. The values live in the asset file.
+class GameplayLifetimeData : public engine::DataAsset {
+public:
+    engine::AssetRef<BookServiceData> bookServiceData;
+    engine::AssetRef<UnitServiceData> unitServiceData;
+    engine::AssetRef<InventoryServiceData> inventoryServiceData;
+    engine::AssetRef<PlayerRaycastData> playerRaycastData;
+    engine::AssetRef<PlayerAlertsData> playerAlertsData;
+    engine::AssetRef<PlayerStatsData> playerStatsData;
+
+    ENGINE_FIELDS(GameplayLifetimeData, bookServiceData, unitServiceData, inventoryServiceData,
+                  playerRaycastData, playerAlertsData, playerStatsData)
+};
+
+}  // namespace game

@@ -1,0 +1,243 @@
+#include "game/gameplay/scope/GameplayLifetimeScope.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/core/Exceptions.h"
+#include "engine/core/Log.h"
+#include "engine/di/ContainerBuilder.h"
+#include "engine/di/TypeName.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "game/characters/inventory/InventoryFactory.h"
+#include "game/characters/inventory/InventoryService.h"
+#include "game/core/camera/MainCameraPresenter.h"
+#include "game/core/camera/MainCameraView.h"
+#include "game/core/catalogue/BookDatabaseService.h"
+#include "game/core/catalogue/DatabaseService.h"
+#include "game/core/catalogue/InventoryDatabaseService.h"
+#include "game/core/catalogue/UnitDatabaseService.h"
+#include "game/core/review/CalendarService.h"
+#include "game/core/review/ReviewService.h"
+#include "game/core/settings/SettingsPresenter.h"
+#include "game/core/settings/SettingsView.h"
+#include "game/core/units/UnitFactories.h"
+#include "game/core/units/UnitService.h"
+#include "game/core/units/UnitView.h"
+#include "game/gameplay/scope/GameplayPresenter.h"
+
+namespace game {
+
+using engine::di::Lifetime;
+
+namespace {
+
+// One object of the build callback's list: made now, or logged so that the others still are.
+template <class T>
+void Eager(engine::di::IObjectResolver& resolver) {
+    try {
+        resolver.Resolve<T>();
+    } catch (...) {
+        engine::LogCurrentException("[GameplayLifetimeScope] Creating " + engine::di::TypeName<T>());
+    }
+}
+
+bool IsBelowAny(const engine::GameObject& object, const std::vector<engine::GameObject*>& roots) {
+    for (const engine::Transform* parent = object.GetTransform().GetParent(); parent;
+         parent = parent->GetParent())
+        if (std::find(roots.begin(), roots.end(), &parent->GetGameObject()) != roots.end()) return true;
+    return false;
+}
+
+}  // namespace
+
+void GameplayLifetimeScope::Configure(engine::di::ContainerBuilder& builder) {
+    if (!data.asset)
+        throw engine::InvalidOperationException("GameplayLifetimeScope has no GameplayLifetimeData");
+    builder.RegisterBuildCallback(
+        [this](engine::di::IObjectResolver& resolver) { OnBuildCallback(resolver); });
+    RegisterScopePresenter(builder);
+    RegisterFactories(builder);
+    RegisterDatabases(builder);
+    RegisterGameService(builder);
+    RegisterReactionsService(builder);
+    RegisterUnitService(builder);
+    RegisterSurfaceService(builder);
+    RegisterInventoryService(builder);
+    RegisterSelectionService(builder);
+    RegisterWalletService(builder);
+    RegisterShopService(builder);
+    RegisterProgressionService(builder);
+    RegisterEnergyService(builder);
+    RegisterSpawnService(builder);
+    RegisterPlacementService(builder);
+    RegisterGameAnalyticsService(builder);
+    RegisterStorageService(builder);
+    RegisterReviewService(builder);
+    RegisterSettingsService(builder);
+    RegisterCalendarService(builder);
+    RegisterAlertPaymentService(builder);
+    RegisterScannerFeature(builder);
+    RegisterInteractionFeature(builder);
+    RegisterActionFeature(builder);
+    RegisterDropFeature(builder);
+    RegisterMarketFeature(builder);
+    RegisterStationFeature(builder);
+    RegisterTerminalFeature(builder);
+    RegisterLocalPlayer(builder);
+    RegisterFiredFeature(builder);
+    RegisterOxygenSystem(builder);
+    RegisterStaminaSystem(builder);
+    RegisterEnergySystem(builder);
+    RegisterWeatherSystem(builder);
+    RegisterReactionsSystem(builder);
+    RegisterDamageSystem(builder);
+    RegisterAISystem(builder);
+    RegisterLootSystem(builder);
+    RegisterMissionSystem(builder);
+    RegisterLifecycleSystem(builder);
+}
+
+void GameplayLifetimeScope::OnBuildCallback(engine::di::IObjectResolver& resolver) {
+    InjectSceneUnits(resolver);
+    // Each exists, and has subscribed to what it listens to, before the first frame. A resolve
+    // makes the dependencies that do not exist yet first, so some come earlier than their line.
+    Eager<ReviewService>(resolver);
+    Eager<GameplayPresenter>(resolver);
+}
+
+void GameplayLifetimeScope::InjectSceneUnits(engine::di::IObjectResolver& resolver) {
+    std::vector<engine::GameObject*> units;
+    for (engine::GameObject* root : GetGameObject().GetScene()->GetRootGameObjects()) {
+        std::vector<UnitView*> views;
+        root->GetComponentsInChildren<UnitView>(views);
+        for (UnitView* view : views) units.push_back(&view->GetGameObject());
+    }
+    for (engine::GameObject* unit : units) {
+        // A unit nested in another is injected with its outer unit's object, not twice.
+        if (IsBelowAny(*unit, units)) continue;
+        try {
+            resolver.InjectGameObject(*unit);
+        } catch (...) {
+            engine::LogCurrentException("[GameplayLifetimeScope] Injecting the unit '" + unit->GetName() +
+                                        "'");
+        }
+    }
+}
+
+void GameplayLifetimeScope::RegisterScopePresenter(engine::di::ContainerBuilder& builder) {
+    builder.Register<GameplayPresenter>(Lifetime::Singleton);
+}
+
+void GameplayLifetimeScope::RegisterFactories(engine::di::ContainerBuilder& builder) {
+    builder.Register<PlayerFactory>(Lifetime::Singleton);
+    builder.Register<MonsterFactory>(Lifetime::Singleton);
+    builder.Register<ItemFactory>(Lifetime::Singleton);
+    builder.Register<InteractableFactory>(Lifetime::Singleton);
+    builder.Register<InventoryFactory>(Lifetime::Singleton);
+}
+
+void GameplayLifetimeScope::RegisterDatabases(engine::di::ContainerBuilder& builder) {
+    builder.RegisterInstance<BookServiceData>(data->bookServiceData.asset);
+    builder.RegisterInstance<InventoryServiceData>(data->inventoryServiceData.asset);
+    builder.Register<BookDatabaseService>(Lifetime::Singleton);
+    builder.Register<InventoryDatabaseService>(Lifetime::Singleton);
+    builder.Register<UnitDatabaseService>(Lifetime::Singleton);
+    builder.Register<DatabaseService>(Lifetime::Singleton);
+}
+
+void GameplayLifetimeScope::RegisterGameService(engine::di::ContainerBuilder&) {}
+
+void GameplayLifetimeScope::RegisterReactionsService(engine::di::ContainerBuilder&) {}
+
+void GameplayLifetimeScope::RegisterUnitService(engine::di::ContainerBuilder& builder) {
+    builder.RegisterInstance<UnitServiceData>(data->unitServiceData.asset);
+    builder.Register<UnitService>(Lifetime::Singleton);
+}
+
+void GameplayLifetimeScope::RegisterSurfaceService(engine::di::ContainerBuilder&) {}
+
+void GameplayLifetimeScope::RegisterInventoryService(engine::di::ContainerBuilder& builder) {
+    builder.Register<InventoryService>(Lifetime::Singleton);
+}
+
+void GameplayLifetimeScope::RegisterSelectionService(engine::di::ContainerBuilder&) {}
+
+void GameplayLifetimeScope::RegisterWalletService(engine::di::ContainerBuilder&) {}
+
+void GameplayLifetimeScope::RegisterShopService(engine::di::ContainerBuilder&) {}
+
+void GameplayLifetimeScope::RegisterProgressionService(engine::di::ContainerBuilder&) {}
+
+void GameplayLifetimeScope::RegisterEnergyService(engine::di::ContainerBuilder&) {}
+
+void GameplayLifetimeScope::RegisterSpawnService(engine::di::ContainerBuilder&) {}
+
+void GameplayLifetimeScope::RegisterPlacementService(engine::di::ContainerBuilder&) {}
+
+void GameplayLifetimeScope::RegisterGameAnalyticsService(engine::di::ContainerBuilder&) {}
+
+void GameplayLifetimeScope::RegisterStorageService(engine::di::ContainerBuilder&) {}
+
+void GameplayLifetimeScope::RegisterReviewService(engine::di::ContainerBuilder& builder) {
+    builder.Register<ReviewService>(Lifetime::Singleton);
+}
+
+void GameplayLifetimeScope::RegisterSettingsService(engine::di::ContainerBuilder& builder) {
+    builder.RegisterComponentInHierarchy<SettingsView>();
+    builder.Register<SettingsPresenter>(Lifetime::Singleton);
+}
+
+void GameplayLifetimeScope::RegisterCalendarService(engine::di::ContainerBuilder& builder) {
+    builder.Register<CalendarService>(Lifetime::Singleton);
+}
+
+void GameplayLifetimeScope::RegisterAlertPaymentService(engine::di::ContainerBuilder&) {}
+
+void GameplayLifetimeScope::RegisterScannerFeature(engine::di::ContainerBuilder&) {}
+
+void GameplayLifetimeScope::RegisterInteractionFeature(engine::di::ContainerBuilder&) {}
+
+void GameplayLifetimeScope::RegisterActionFeature(engine::di::ContainerBuilder&) {}
+
+void GameplayLifetimeScope::RegisterDropFeature(engine::di::ContainerBuilder&) {}
+
+void GameplayLifetimeScope::RegisterMarketFeature(engine::di::ContainerBuilder&) {}
+
+void GameplayLifetimeScope::RegisterStationFeature(engine::di::ContainerBuilder&) {}
+
+void GameplayLifetimeScope::RegisterTerminalFeature(engine::di::ContainerBuilder&) {}
+
+void GameplayLifetimeScope::RegisterLocalPlayer(engine::di::ContainerBuilder& builder) {
+    builder.RegisterComponentInHierarchy<MainCameraView>();
+    // Implements no phase of its own: the lifecycle system runs it as a finish tick.
+    builder.RegisterEntryPoint<MainCameraPresenter>(Lifetime::Singleton);
+    builder.RegisterInstance<PlayerRaycastData>(data->playerRaycastData.asset);
+    builder.RegisterInstance<PlayerStatsData>(data->playerStatsData.asset);
+    builder.RegisterInstance<PlayerAlertsData>(data->playerAlertsData.asset);
+}
+
+void GameplayLifetimeScope::RegisterFiredFeature(engine::di::ContainerBuilder&) {}
+
+void GameplayLifetimeScope::RegisterOxygenSystem(engine::di::ContainerBuilder&) {}
+
+void GameplayLifetimeScope::RegisterStaminaSystem(engine::di::ContainerBuilder&) {}
+
+void GameplayLifetimeScope::RegisterEnergySystem(engine::di::ContainerBuilder&) {}
+
+void GameplayLifetimeScope::RegisterWeatherSystem(engine::di::ContainerBuilder&) {}
+
+void GameplayLifetimeScope::RegisterReactionsSystem(engine::di::ContainerBuilder&) {}
+
+void GameplayLifetimeScope::RegisterDamageSystem(engine::di::ContainerBuilder&) {}
+
+void GameplayLifetimeScope::RegisterAISystem(engine::di::ContainerBuilder&) {}
+
+void GameplayLifetimeScope::RegisterLootSystem(engine::di::ContainerBuilder&) {}
+
+void GameplayLifetimeScope::RegisterMissionSystem(engine::di::ContainerBuilder&) {}
+
+void GameplayLifetimeScope::RegisterLifecycleSystem(engine::di::ContainerBuilder&) {}
+
+}  // namespace game
