@@ -5,6 +5,8 @@
 #include "game/gameplay/fired/FiredBeamView.h"
 #include "game/gameplay/fired/FiredFeatureData.h"
 #include "game/gameplay/fired/FiredView.h"
+#include "game/gameplay/mission/MissionSystemData.h"
+#include "game/gameplay/mission/MissionViews.h"
 #include "game/gameplay/scope/GameplayLifetimeData.h"
 #include "game/gameplay/scope/GameplayLifetimeScope.h"
 #include "game/gameplay/wallet/UIWalletView.h"
@@ -26,6 +28,9 @@ void RegisterGameplayTypes(engine::TypeRegistry& registry) {
     registry.RegisterComponent<LightingView>();
     registry.RegisterComponent<BackgroundSoundView>();
     registry.RegisterComponent<UITimeView>();
+    registry.RegisterDataAsset<MissionSystemData>();
+    registry.RegisterComponent<UIMissionSystemView>();
+    registry.RegisterComponent<MissionSystemView>();
 }
 
 }  // namespace game

@@ -71,7 +71,7 @@ void MissionPresenter::Run(AbstractRunnable* runnable) {
 }
 
 void MissionPresenter::PlayReaction(const engine::AssetRef<Reaction>& reaction) {
-    if (const Reaction* r = reaction.Get()) _reactionsService->React(*r);
+    if (const Reaction* r = reaction.Get()) _reactionsService->React(r);
 }
 
 void MissionPresenter::ShowDay() {
