@@ -10,8 +10,12 @@
 #include "engine/di/TypeName.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
+#include "game/characters/camera/KPlayerCamera.h"
+#include "game/characters/camera/KPlayerInteractionRaycast.h"
+#include "game/characters/camera/RespawnView.h"
 #include "game/characters/inventory/InventoryFactory.h"
 #include "game/characters/inventory/InventoryService.h"
+#include "game/characters/player/PlayerCharacterSinglePlayerFactory.h"
 #include "game/core/camera/MainCameraPresenter.h"
 #include "game/core/camera/MainCameraView.h"
 #include "game/core/catalogue/BookDatabaseService.h"
@@ -136,6 +140,15 @@ void GameplayLifetimeScope::RegisterFactories(engine::di::ContainerBuilder& buil
     builder.Register<ItemFactory>(Lifetime::Singleton);
     builder.Register<InteractableFactory>(Lifetime::Singleton);
     builder.Register<InventoryFactory>(Lifetime::Singleton);
+    // Made by hand while the body's sounds and surfaces have no services in this scope yet.
+    builder
+        .RegisterFactory<PlayerCharacterSinglePlayerFactory>(
+            [](engine::di::IObjectResolver& resolver) {
+                return std::make_shared<PlayerCharacterSinglePlayerFactory>(
+                    resolver.Resolve<UnitService>(), resolver.Resolve<InventoryService>(), nullptr, nullptr);
+            },
+            Lifetime::Singleton)
+        .As<IPlayerCharacterFactory>();
 }
 
 void GameplayLifetimeScope::RegisterDatabases(engine::di::ContainerBuilder& builder) {
@@ -213,9 +226,12 @@ void GameplayLifetimeScope::RegisterLocalPlayer(engine::di::ContainerBuilder& bu
     builder.RegisterComponentInHierarchy<MainCameraView>();
     // Implements no phase of its own: the lifecycle system runs it as a finish tick.
     builder.RegisterEntryPoint<MainCameraPresenter>(Lifetime::Singleton);
+    builder.RegisterComponentInHierarchy<RespawnView>();
+    builder.RegisterComponentInHierarchy<KPlayerCamera>();
     builder.RegisterInstance<PlayerRaycastData>(data->playerRaycastData.asset);
     builder.RegisterInstance<PlayerStatsData>(data->playerStatsData.asset);
     builder.RegisterInstance<PlayerAlertsData>(data->playerAlertsData.asset);
+    builder.Register<KPlayerInteractionRaycast>(Lifetime::Singleton);
 }
 
 void GameplayLifetimeScope::RegisterFiredFeature(engine::di::ContainerBuilder&) {}

@@ -142,7 +142,11 @@ TEST_F(GameplayScopeTest, UnitsPlacedInTheSceneAreInjectedAndRegisterOnTheirFirs
     auto& scope = LoadGame();
     auto units = scope.GetContainer()->Resolve<game::UnitService>();
     EXPECT_EQ(units->GetInteractables()->Count(), 0u) << "a unit registers at its first frame";
+    // The body was injected with the scope's character factory: it has its character already.
+    ASSERT_TRUE(scope.playerView);
+    EXPECT_TRUE(scope.playerView->HasPlayerCharacter());
     h.app.Step();
+    EXPECT_EQ(units->GetPlayers()->Count(), 1u);
     // Three doors and the two sides of the entrance; five pieces of loot; the ship's air is a
     // zone, which has no register.
     EXPECT_EQ(units->GetInteractables()->Count(), 5u);
