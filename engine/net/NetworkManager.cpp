@@ -66,6 +66,15 @@ NetworkTransport* NetworkManager::GetTransport() const {
     return found;
 }
 
+bool NetworkManager::SetTransport(NetworkTransport* transport) {
+    if (_isListening || _shutdownInProgress) {
+        Log::Warning("[net] The transport cannot change while a session runs");
+        return false;
+    }
+    _transport.Reset(transport);
+    return true;
+}
+
 NetworkSceneManager* NetworkManager::GetSceneManager() const {
     return enableSceneManagement ? _sceneManager.get() : nullptr;
 }

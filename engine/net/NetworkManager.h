@@ -101,7 +101,11 @@ public:
     void SetConnectionData(std::vector<uint8_t> data) { _connectionData = std::move(data); }
     const std::vector<uint8_t>& GetConnectionData() const { return _connectionData; }
 
+    // The transport in use: the one chosen with SetTransport, else the first on this object.
     NetworkTransport* GetTransport() const;
+    // Picks which of the transports beside the manager (direct, relay) the next session uses.
+    // False (logged) while a session runs.
+    bool SetTransport(NetworkTransport* transport);
     // Null when scene management is off.
     NetworkSceneManager* GetSceneManager() const;
 

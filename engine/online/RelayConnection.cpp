@@ -2,6 +2,7 @@
 
 #include <enet/enet.h>
 
+#include <cstring>
 #include <mutex>
 
 #include "engine/core/Exceptions.h"
@@ -120,6 +121,23 @@ bool RelayConnection::Send(uint8_t slot, const uint8_t* data, size_t size, uint8
     return true;
 }
 
+bool RelayConnection::Send(uint8_t slot, std::span<const uint8_t> header, std::span<const uint8_t> body,
+                           uint8_t channel, bool reliable) {
+    if (!_peer || !_bound || channel >= _channels) return false;
+    const size_t size = 2 + header.size() + body.size();
+    ENetPacket* packet = enet_packet_create(nullptr, size, reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
+    if (!packet) return false;
+    packet->data[0] = static_cast<uint8_t>(relay::FrameType::Data);
+    packet->data[1] = slot;
+    if (!header.empty()) std::memcpy(packet->data + 2, header.data(), header.size());
+    if (!body.empty()) std::memcpy(packet->data + 2 + header.size(), body.data(), body.size());
+    if (enet_peer_send(_peer, channel, packet) != 0) {
+        enet_packet_destroy(packet);
+        return false;
+    }
+    return true;
+}
+
 void RelayConnection::Flush() {
     if (_host) enet_host_flush(_host);
 }
@@ -142,6 +160,26 @@ void RelayConnection::Disconnect() {
         _peer = nullptr;
     }
     _connected = _bound = false;
+}
+
+void RelayConnection::DisconnectLater() {
+    if (_peer) enet_peer_disconnect_later(_peer, 0);
+}
+
+void RelayConnection::DisconnectNow() {
+    if (_peer) enet_peer_disconnect_now(_peer, 0);
+    _peer = nullptr;
+    _connected = _bound = false;
+    if (_host) enet_host_destroy(_host);
+    _host = nullptr;
+}
+
+void RelayConnection::Abandon() {
+    if (_peer) enet_peer_reset(_peer);
+    _peer = nullptr;
+    _connected = _bound = false;
+    if (_host) enet_host_destroy(_host);
+    _host = nullptr;
 }
 
 }  // namespace engine::online

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -45,8 +46,18 @@ public:
     std::vector<Event> Service(uint32_t timeoutMs);
     // A Data frame to `slot` (a client sends to the host, slot 0). False when not bound.
     bool Send(uint8_t slot, const uint8_t* data, size_t size, uint8_t channel = 0, bool reliable = true);
+    // The same, with the payload made of a header and a body, copied once into the packet.
+    bool Send(uint8_t slot, std::span<const uint8_t> header, std::span<const uint8_t> body, uint8_t channel,
+              bool reliable);
     void Flush();
+    // Leaves the relay, waiting (bounded) for the leave to go out; what is queued is dropped.
     void Disconnect();
+    // Leaves once what is queued has been acknowledged; Service reports Disconnected then.
+    void DisconnectLater();
+    // Leaves at once, with one unacknowledged notice to the relay; nothing more is reported.
+    void DisconnectNow();
+    // Drops the link without a word (a crashed process); the relay notices by its timeout.
+    void Abandon();
 
     bool IsConnected() const { return _connected; }
     bool IsBound() const { return _bound; }

@@ -1,9 +1,15 @@
 #pragma once
 
+#include <cstdint>
+
 #include "engine/core/Fields.h"
+#include "engine/math/Types.h"
 #include "engine/scene/Component.h"
 
 namespace engine::render {
+
+// What a camera paints before drawing: the sky, or a plain background colour.
+enum class CameraClearFlags : int32_t { Skybox = 1, SolidColor = 2, Depth = 3, Nothing = 4 };
 
 class Camera : public Component {
 public:
@@ -14,6 +20,8 @@ public:
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000.0f;
     bool renderShadows = true;
+    CameraClearFlags clearFlags = CameraClearFlags::Skybox;
+    Color backgroundColor{0.19f, 0.3f, 0.47f, 0.0f};
 
     Camera();
 
@@ -26,8 +34,13 @@ public:
     void ResetAspect();
     float GetFieldOfView() const { return fieldOfView; }
     void SetFieldOfView(float value) { fieldOfView = value; }
+    CameraClearFlags GetClearFlags() const { return clearFlags; }
+    void SetClearFlags(CameraClearFlags value) { clearFlags = value; }
+    const Color& GetBackgroundColor() const { return backgroundColor; }
+    void SetBackgroundColor(const Color& value) { backgroundColor = value; }
 
-    ENGINE_FIELDS(Camera, aspect, fieldOfView, nearClipPlane, farClipPlane, renderShadows)
+    ENGINE_FIELDS(Camera, aspect, fieldOfView, nearClipPlane, farClipPlane, renderShadows, clearFlags,
+                  backgroundColor)
 };
 
 }  // namespace engine::render

@@ -17,6 +17,8 @@ struct RenderState {
     int32_t level = 2;
     int32_t levelChanges = 0;
     int32_t targetFrameRate = -1;
+    Color ambientLight{0.212f, 0.227f, 0.259f, 1.0f};
+    Color fogColor{0.5f, 0.5f, 0.5f, 1.0f};
 };
 
 RenderState& State() { return Application::Require().Module<RenderState>(); }
@@ -52,5 +54,10 @@ int32_t RenderSettings::GetTargetFrameRate() { return State().targetFrameRate; }
 void RenderSettings::SetTargetFrameRate(int32_t framesPerSecond) {
     State().targetFrameRate = framesPerSecond;
 }
+
+const Color& RenderSettings::GetAmbientLight() { return State().ambientLight; }
+void RenderSettings::SetAmbientLight(const Color& color) { State().ambientLight = color; }
+const Color& RenderSettings::GetFogColor() { return State().fogColor; }
+void RenderSettings::SetFogColor(const Color& color) { State().fogColor = color; }
 
 }  // namespace engine::render

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/math/Types.h"
+
 namespace engine::render {
 
 // The quality levels of the running application ("Low", "Medium", "High" unless the project
@@ -21,11 +23,16 @@ public:
     static int32_t QualityLevelChangeCount();
 };
 
-// Frame pacing the game asks for. -1 means the platform default.
+// Frame pacing the game asks for (-1 means the platform default), and the lighting of the whole
+// scene: its ambient light and its fog colour.
 class RenderSettings {
 public:
     static int32_t GetTargetFrameRate();
     static void SetTargetFrameRate(int32_t framesPerSecond);
+    static const Color& GetAmbientLight();
+    static void SetAmbientLight(const Color& color);
+    static const Color& GetFogColor();
+    static void SetFogColor(const Color& color);
 };
 
 }  // namespace engine::render

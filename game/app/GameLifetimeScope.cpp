@@ -5,7 +5,7 @@
 #include "engine/core/Exceptions.h"
 #include "engine/di/ContainerBuilder.h"
 #include "engine/di/IObjectResolver.h"
-#include "engine/online/OnlineServices.h"
+#include "engine/online/DeferredServices.h"
 #include "game/characters/input/InputMaster.h"
 #include "game/core/adverts/AdvertsService.h"
 #include "game/core/analytics/AnalyticsService.h"
@@ -120,15 +120,14 @@ void GameLifetimeScope::RegisterNetworkService(engine::di::ContainerBuilder& bui
     builder.RegisterInstance<AuthServiceData>(data->authServiceData.asset);
 
     // The seams the services are written against, served by this application's client of the
-    // services server. Made on first resolve, so a run that never goes online starts no worker.
-    engine::Application* app = &engine::Application::Require();
-    auto client = [app](engine::di::IObjectResolver&) {
-        return app->Module<engine::online::OnlineServices>().GetClient();
-    };
-    builder.RegisterFactory<engine::online::IServicesCore>(client, Lifetime::Singleton);
-    builder.RegisterFactory<engine::online::IAuthenticationService>(client, Lifetime::Singleton);
-    builder.RegisterFactory<engine::online::IRelayService>(client, Lifetime::Singleton);
-    builder.RegisterFactory<engine::online::ILobbyService>(client, Lifetime::Singleton);
+    // services server. The client is made on the first call, not when the network service and
+    // the services it holds are built at start-up, so a run that never goes online starts no
+    // worker.
+    auto services = std::make_shared<engine::online::DeferredServices>(engine::Application::Require());
+    builder.RegisterInstance<engine::online::IServicesCore>(services);
+    builder.RegisterInstance<engine::online::IAuthenticationService>(services);
+    builder.RegisterInstance<engine::online::IRelayService>(services);
+    builder.RegisterInstance<engine::online::ILobbyService>(services);
 
     builder.Register<VessorService>(Lifetime::Singleton);
     builder.Register<AuthService>(Lifetime::Singleton);

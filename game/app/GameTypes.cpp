@@ -6,6 +6,7 @@
 #include "engine/input/InputTypes.h"
 #include "engine/motor/MotorRegistration.h"
 #include "engine/net/NetTypes.h"
+#include "engine/online/RelayTransport.h"
 #include "engine/physics/PhysicsRegistration.h"
 #include "engine/pool/PoolTypes.h"
 #include "engine/render/RenderTypes.h"
@@ -31,6 +32,7 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
     engine::motor::RegisterMotorTypes(registry);
     engine::input::RegisterInputTypes(registry);
     engine::net::RegisterNetTypes(registry);
+    engine::online::RegisterOnlineTypes(registry);
     engine::sdk::RegisterSdkTypes(registry);
     // Game subsystems, lowest first.
     RegisterCoreTypes(registry);

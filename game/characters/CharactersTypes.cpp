@@ -3,6 +3,7 @@
 #include "engine/assets/TypeRegistry.h"
 #include "game/characters/camera/KPlayerCamera.h"
 #include "game/characters/camera/RespawnView.h"
+#include "game/characters/data/CharacterReactionsData.h"
 #include "game/characters/data/PlayerAlertsData.h"
 #include "game/characters/data/PlayerRaycastData.h"
 #include "game/characters/data/PlayerReactionsData.h"
@@ -18,6 +19,7 @@ void RegisterCharactersTypes(engine::TypeRegistry& registry) {
     registry.RegisterDataAsset<PlayerAlertsData>();
     registry.RegisterDataAsset<PlayerRaycastData>();
     registry.RegisterDataAsset<PlayerReactionsData>();
+    registry.RegisterDataAsset<CharacterReactionsData>();
     RegisterCharacterMotorTypes(registry);
     registry.RegisterComponent<OnScreenButtonExtra>();
     registry.RegisterComponent<UIPropagateOverTouch>();

@@ -17,6 +17,10 @@
 #include "game/core/catalogue/UnitServiceData.h"
 #include "game/core/presenters/DoorView.h"
 #include "game/core/presenters/EntranceView.h"
+#include "game/core/reactions/ReactionSound.h"
+#include "game/core/reactions/SurfaceMaterialReaction.h"
+#include "game/core/reactions/SurfaceView.h"
+#include "game/core/reactions/SurfacesServiceData.h"
 #include "game/core/scenes/SceneLoaderLifetimeScope.h"
 #include "game/core/scenes/SceneLoaderView.h"
 #include "game/core/scenes/SceneServiceData.h"
@@ -63,6 +67,11 @@ void RegisterCoreTypes(engine::TypeRegistry& registry) {
     registry.RegisterDataAsset<AudioServiceData>();
     registry.RegisterDataAsset<SoundSettings>();
     registry.RegisterDataAsset<SoundData>();
+    // Reactions and surfaces.
+    registry.RegisterDataAsset<ReactionSound>();
+    registry.RegisterDataAsset<SurfaceMaterialReaction>();
+    registry.RegisterDataAsset<SurfacesServiceData>();
+    registry.RegisterComponent<SurfaceView>();
     // Units, their catalogues and their views.
     registry.RegisterComponent<UnitView>();
     registry.RegisterComponent<CollisionDetectionView>();

@@ -1,14 +1,31 @@
 #include "game/gameplay/GameplayTypes.h"
 
 #include "engine/assets/TypeRegistry.h"
+#include "game/gameplay/energy/EnergyServiceData.h"
+#include "game/gameplay/fired/FiredBeamView.h"
+#include "game/gameplay/fired/FiredFeatureData.h"
+#include "game/gameplay/fired/FiredView.h"
 #include "game/gameplay/scope/GameplayLifetimeData.h"
 #include "game/gameplay/scope/GameplayLifetimeScope.h"
+#include "game/gameplay/wallet/UIWalletView.h"
+#include "game/gameplay/weather/WeatherSystemData.h"
+#include "game/gameplay/weather/WeatherViews.h"
 
 namespace game {
 
 void RegisterGameplayTypes(engine::TypeRegistry& registry) {
+    registry.RegisterDataAsset<FiredFeatureData>();
+    registry.RegisterComponent<FiredBeamView>();
+    registry.RegisterComponent<FiredView>();
     registry.RegisterComponent<GameplayLifetimeScope>();
     registry.RegisterDataAsset<GameplayLifetimeData>();
+    registry.RegisterDataAsset<EnergyServiceData>();
+    registry.RegisterDataAsset<WeatherSystemData>();
+    registry.RegisterComponent<UIWalletView>();
+    registry.RegisterComponent<WeatherView>();
+    registry.RegisterComponent<LightingView>();
+    registry.RegisterComponent<BackgroundSoundView>();
+    registry.RegisterComponent<UITimeView>();
 }
 
 }  // namespace game

@@ -16,6 +16,7 @@
 #include "engine/online/OnlineServices.h"
 #include "engine/online/RelayConnection.h"
 #include "engine/storage/DeviceStorage.h"
+#include "game/online/network/NetworkService.h"
 #include "game/online/services/AllocationService.h"
 #include "game/online/services/AuthService.h"
 #include "game/online/services/RoomService.h"
@@ -188,6 +189,10 @@ TEST(ServicesProgram, ACrewMeetsInALobbyJoinsTheRelayAndTradesFramesAndIdentitie
             [&](const std::string& m) { failure = m; });
     }
     ASSERT_TRUE(StepAll(crew, [&] { return joined == 2 || !failure.empty(); })) << failure;
+
+    // This test trades frames over its own relay links; the network services, which would start
+    // each installation's network manager on the same allocations, stand aside.
+    for (auto* installation : crew) installation->Get<game::NetworkService>()->Dispose();
 
     // The host makes the relay allocation for its two guests and publishes the join code.
     std::string relayCode;

@@ -3,19 +3,40 @@
 #include "engine/core/Log.h"
 #include "engine/net/EnetTransport.h"
 #include "engine/net/NetworkSceneManager.h"
+#include "engine/online/RelayTransport.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "game/online/network/NetworkConstants.h"
+#include "game/online/services/AllocationService.h"
+#include "game/online/services/RoomService.h"
 
 namespace game {
 
 using engine::net::NetworkManager;
 
+namespace {
+
+constexpr const char* kNoRelay = "The relay service is not available";
+
+}  // namespace
+
 NetworkService::NetworkService(std::shared_ptr<NetworkManager> networkManager,
                                std::shared_ptr<NetworkServiceData> data)
-    : _networkManager(networkManager.get()), _data(std::move(data)) {
+    : NetworkService(std::move(networkManager), nullptr, nullptr, std::move(data)) {}
+
+NetworkService::NetworkService(std::shared_ptr<NetworkManager> networkManager,
+                               std::shared_ptr<AllocationService> allocationService,
+                               std::shared_ptr<RoomService> roomService,
+                               std::shared_ptr<NetworkServiceData> data)
+    : _networkManager(networkManager.get()),
+      _allocationService(std::move(allocationService)),
+      _roomService(std::move(roomService)),
+      _data(std::move(data)) {
     NetworkManager& manager = *networkManager;
-    _transport.Reset(manager.GetTransport());
+    if (manager.HasGameObject()) {
+        _transport.Reset(manager.GetGameObject().GetComponent<engine::net::EnetTransport>());
+        _relayTransport.Reset(manager.GetGameObject().GetComponent<engine::online::RelayTransport>());
+    }
     _subscriptions.push_back(
         manager.OnClientConnectedEvent.Connect(this, &NetworkService::OnClientConnected));
     _subscriptions.push_back(
@@ -29,7 +50,12 @@ NetworkService::NetworkService(std::shared_ptr<NetworkManager> networkManager,
     // Added beside whatever approval handlers are already installed.
     _subscriptions.push_back(
         manager.OnConnectionApprovalEvent.Connect(this, &NetworkService::OnConnectionApproval));
-    // The relay allocation's completion events join here when relay mode is built.
+    if (_allocationService) {
+        _subscriptions.push_back(_allocationService->OnCreationCompleteEvent.Connect(
+            this, &NetworkService::OnAllocationCreationComplete));
+        _subscriptions.push_back(
+            _allocationService->OnJoinCompleteEvent.Connect(this, &NetworkService::OnAllocationJoinComplete));
+    }
 }
 
 NetworkService::~NetworkService() { Dispose(); }
@@ -46,14 +72,18 @@ void NetworkService::Dispose() {
 
 void NetworkService::CreateHost(int32_t players, std::function<void(const std::string&)> onComplete,
                                 std::function<void(const std::string&)> onFailed) {
-    (void)players;
     if (_data->LocalMode()) {
         SetLocalModeData();
         StartHost();
         if (onComplete) onComplete(_data->LocalJoinCode());
         return;
     }
-    if (onFailed) onFailed("The relay service is not available");
+    if (!_allocationService) {
+        if (onFailed) onFailed(kNoRelay);
+        return;
+    }
+    // The host starts from the creation-complete event, before onComplete hears the code.
+    _allocationService->Create(players, std::move(onComplete), std::move(onFailed));
 }
 
 void NetworkService::JoinHost(const std::string& joinCode, std::function<void(const std::string&)> onComplete,
@@ -64,7 +94,47 @@ void NetworkService::JoinHost(const std::string& joinCode, std::function<void(co
         if (onComplete) onComplete(joinCode);
         return;
     }
-    if (onFailed) onFailed("The relay service is not available");
+    if (!_allocationService) {
+        if (onFailed) onFailed(kNoRelay);
+        return;
+    }
+    // Join keeps the code in the allocation service before it asks for the allocation.
+    _allocationService->Join(joinCode, std::move(onComplete), std::move(onFailed));
+}
+
+void NetworkService::OnAllocationCreationComplete(const std::string&) {
+    const auto& allocation = _allocationService->GetAllocation();
+    if (!allocation) return;
+    SetHostRelayData(*allocation);
+    StartHost();
+}
+
+void NetworkService::OnAllocationJoinComplete(const std::string&) {
+    const auto& allocation = _allocationService->GetJoinAllocation();
+    if (!allocation) return;
+    SetClientRelayData(*allocation);
+    StartClient();
+}
+
+void NetworkService::CreateRoom(std::shared_ptr<RoomPlayer> player, const std::string& roomName,
+                                std::function<void(const std::string&)> onComplete,
+                                std::function<void(const std::string&)> onFailed) {
+    if (!_roomService) {
+        if (onFailed) onFailed(kNoRelay);
+        return;
+    }
+    _roomService->CreateRoom(std::move(player), roomName, _data->MaxConnections() + 1, std::move(onComplete),
+                             std::move(onFailed));
+}
+
+void NetworkService::JoinRoom(std::shared_ptr<RoomPlayer> player, const std::string& joinCode,
+                              std::function<void(const std::string&)> onComplete,
+                              std::function<void(const std::string&)> onFailed) {
+    if (!_roomService) {
+        if (onFailed) onFailed(kNoRelay);
+        return;
+    }
+    _roomService->JoinRoom(std::move(player), joinCode, std::move(onComplete), std::move(onFailed));
 }
 
 void NetworkService::StartHost() {
@@ -76,10 +146,33 @@ void NetworkService::StartClient() {
 }
 
 void NetworkService::SetLocalModeData() {
-    if (auto* direct = dynamic_cast<engine::net::EnetTransport*>(_transport.Get()))
-        direct->SetConnectionData(_data->LocalIP(), _data->LocalPort(), "");
-    else
-        engine::Log::Warning("[NetworkService] The network transport takes no direct address");
+    engine::net::EnetTransport* direct = _transport.Get();
+    if (!direct) {
+        engine::Log::Warning("[NetworkService] The network manager has no direct transport");
+        return;
+    }
+    direct->SetConnectionData(_data->LocalIP(), _data->LocalPort(), "");
+    if (NetworkManager* manager = _networkManager.Get()) manager->SetTransport(direct);
+}
+
+void NetworkService::SetHostRelayData(const engine::online::Allocation& allocation) {
+    engine::online::RelayTransport* relay = _relayTransport.Get();
+    if (!relay) {
+        engine::Log::Warning("[NetworkService] The network manager has no relay transport");
+        return;
+    }
+    relay->SetHostRelayData(allocation);
+    if (NetworkManager* manager = _networkManager.Get()) manager->SetTransport(relay);
+}
+
+void NetworkService::SetClientRelayData(const engine::online::JoinAllocation& allocation) {
+    engine::online::RelayTransport* relay = _relayTransport.Get();
+    if (!relay) {
+        engine::Log::Warning("[NetworkService] The network manager has no relay transport");
+        return;
+    }
+    relay->SetClientRelayData(allocation);
+    if (NetworkManager* manager = _networkManager.Get()) manager->SetTransport(relay);
 }
 
 void NetworkService::SetConnectionPayload(const ConnectionPayload& payload) {
@@ -221,8 +314,23 @@ void NetworkService::OnTransportFailure() {
     OnTransportFailureEvent.Raise();
 }
 
+bool NetworkService::NamesVerifiedPlayer(const engine::net::ConnectionApprovalRequest& request) {
+    if (request.VerifiedPlayerId.empty()) return true;
+    const std::optional<ConnectionPayload> payload = ConnectionPayload::FromBytes(request.Payload);
+    return payload && payload->id == request.VerifiedPlayerId;
+}
+
 void NetworkService::OnConnectionApproval(const engine::net::ConnectionApprovalRequest& request,
                                           engine::net::ConnectionApprovalResponse& response) {
+    // The relay checked who this client signed in as; a payload naming anyone else would let it
+    // take another player's record, so it is refused before the session's handlers see it.
+    if (!NamesVerifiedPlayer(request)) {
+        engine::Log::Warning("[NetworkService] Refused client " + std::to_string(request.ClientNetworkId) +
+                             ": its payload does not name the player the relay verified");
+        response.Approved = false;
+        response.CreatePlayerObject = false;
+        return;
+    }
     OnConnectionApprovalEvent.Raise(request, response);
 }
 

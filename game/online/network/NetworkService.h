@@ -12,6 +12,7 @@
 #include "engine/di/Lifetime.h"
 #include "engine/net/NetTypes.h"
 #include "engine/net/NetworkManager.h"
+#include "engine/online/OnlineTypes.h"
 #include "engine/routines/Routine.h"
 #include "engine/scene/Ref.h"
 #include "game/online/network/ConnectionPayload.h"
@@ -20,20 +21,35 @@
 
 namespace engine {
 class Scene;
+namespace net {
+class EnetTransport;
 }
+namespace online {
+class RelayTransport;
+}
+}  // namespace engine
 
 namespace game {
+
+class AllocationService;
+class RoomService;
+class RoomPlayer;
 
 // The one application-wide way into the networked-object library: starts hosts and clients,
 // sets the connection payload, loads the network scene for every peer, ends sessions, and
 // re-raises the network manager's notifications as its own events.
 class NetworkService : public engine::IDisposable, public std::enable_shared_from_this<NetworkService> {
 public:
-    using Inject = engine::di::Inject<engine::net::NetworkManager, NetworkServiceData>;
+    using Inject =
+        engine::di::Inject<engine::net::NetworkManager, AllocationService, RoomService, NetworkServiceData>;
     using ClientId = engine::net::ClientId;
 
     static constexpr const char* NetworkSceneName = "Multiplayer";
 
+    NetworkService(std::shared_ptr<engine::net::NetworkManager> networkManager,
+                   std::shared_ptr<AllocationService> allocationService,
+                   std::shared_ptr<RoomService> roomService, std::shared_ptr<NetworkServiceData> data);
+    // Direct connections only: relay starts and lobby calls report that the relay is not there.
     NetworkService(std::shared_ptr<engine::net::NetworkManager> networkManager,
                    std::shared_ptr<NetworkServiceData> data);
     ~NetworkService() override;
@@ -41,6 +57,14 @@ public:
     void CreateHost(int32_t players, std::function<void(const std::string&)> onComplete,
                     std::function<void(const std::string&)> onFailed);
     void JoinHost(const std::string& joinCode, std::function<void(const std::string&)> onComplete,
+                  std::function<void(const std::string&)> onFailed);
+
+    // The private lobby for MaxConnections() + 1 members, and joining one by its code.
+    void CreateRoom(std::shared_ptr<RoomPlayer> player, const std::string& roomName,
+                    std::function<void(const std::string&)> onComplete,
+                    std::function<void(const std::string&)> onFailed);
+    void JoinRoom(std::shared_ptr<RoomPlayer> player, const std::string& joinCode,
+                  std::function<void(const std::string&)> onComplete,
                   std::function<void(const std::string&)> onFailed);
 
     void SetConnectionPayload(const ConnectionPayload& payload);
@@ -58,6 +82,9 @@ public:
     void StartHost();
     void StartClient();
     void SetLocalModeData();
+    // The relay data of this peer's allocation; the relay's traffic is not encrypted.
+    void SetHostRelayData(const engine::online::Allocation& allocation);
+    void SetClientRelayData(const engine::online::JoinAllocation& allocation);
 
     bool IsHost() const;
     bool IsHostRunning() const { return _isHostRunning; }
@@ -66,6 +93,7 @@ public:
     bool IsLocalId(ClientId clientId) const { return clientId == GetLocalId(); }
     bool IsLocalMode() const { return _data->LocalMode(); }
     engine::net::NetworkManager* GetNetworkManager() const { return _networkManager.Get(); }
+    RoomService* GetRoomService() const { return _roomService.get(); }
 
     void Dispose() override;
 
@@ -104,12 +132,21 @@ private:
                                     const std::vector<ClientId>& completed,
                                     const std::vector<ClientId>& timedOut);
     void OnNetworkSceneSyncComplete(ClientId clientId);
+    void OnAllocationCreationComplete(const std::string& joinCode);
+    void OnAllocationJoinComplete(const std::string& joinCode);
+    // Whether a connection's payload names the player the relay verified for it (always true
+    // when the transport vouches for none).
+    static bool NamesVerifiedPlayer(const engine::net::ConnectionApprovalRequest& request);
     void InstallSceneNotifications();
     void RemoveSceneNotifications();
 
     engine::Ref<engine::net::NetworkManager> _networkManager;
+    std::shared_ptr<AllocationService> _allocationService;
+    std::shared_ptr<RoomService> _roomService;
     std::shared_ptr<NetworkServiceData> _data;
-    engine::Ref<engine::net::NetworkTransport> _transport;
+    // The transports beside the manager, found once: direct (local mode) and relay.
+    engine::Ref<engine::net::EnetTransport> _transport;
+    engine::Ref<engine::online::RelayTransport> _relayTransport;
     bool _isHostRunning = false;
     bool _isClientConnected = false;
     bool _disposed = false;

@@ -7,6 +7,7 @@
 #include "engine/core/Exceptions.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
+#include "engine/render/LineRenderer.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/render/Renderer.h"
@@ -158,6 +159,26 @@ TEST(Light, HoldsColourIntensityShadowsAndLightsWhileEnabled) {
     lamp.SetIntensity(-3.0f);
     EXPECT_EQ(lamp.GetIntensity(), 0.0f);
     EXPECT_FALSE(lamp.IsLighting());
+}
+
+TEST(LineRenderer, HoldsItsPointsAndRefusesAnIndexOutsideTheLine) {
+    harness::TestApp t;
+    auto& registry = engine::TypeRegistry::Current();
+    RegisterRenderTypes(registry);
+    auto& line = GameObject::Create("Beam").AddComponent<LineRenderer>();
+    registry.ReadFields(line, engine::Json::parse(R"({"positions": [[0, 1, 2], [3, 4, 5]]})"));
+    EXPECT_EQ(line.GetPositionCount(), 2);
+    EXPECT_EQ(line.GetPosition(1), engine::Vector3(3.0f, 4.0f, 5.0f));
+    line.SetPosition(0, {7.0f, 8.0f, 9.0f});
+    EXPECT_EQ(line.GetPosition(0), engine::Vector3(7.0f, 8.0f, 9.0f));
+    for (int32_t index : {-1, 2}) {
+        EXPECT_THROW(line.SetPosition(index, {}), engine::ArgumentOutOfRangeException) << index;
+        EXPECT_THROW(line.GetPosition(index), engine::ArgumentOutOfRangeException) << index;
+    }
+    line.SetPositionCount(3);
+    EXPECT_EQ(line.GetPosition(2), engine::Vector3(0.0f));
+    line.SetPositionCount(-4);
+    EXPECT_EQ(line.GetPositionCount(), 0);
 }
 
 }  // namespace

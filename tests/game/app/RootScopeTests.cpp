@@ -2,6 +2,8 @@
 
 #include "engine/assets/AssetDatabase.h"
 #include "engine/net/NetworkManager.h"
+#include "engine/online/DeferredServices.h"
+#include "engine/online/RelayTransport.h"
 #include "engine/pool/PoolSystem.h"
 #include "engine/render/Screen.h"
 #include "engine/scene/SceneManager.h"
@@ -120,6 +122,15 @@ TEST(RootScope, OnlineServicesAreRootSingletonsThatSurviveSceneLoads) {
     EXPECT_EQ(h.Resolve<game::AllocationService>(), allocations);
     EXPECT_EQ(h.Resolve<game::RoomService>(), rooms);
     EXPECT_FALSE(vessor->IsInitialized()) << "nothing goes online before the session flow asks";
+    // The network service holds the allocation service from the start; the services' client
+    // (and its worker thread) is still made only by a first call.
+    const auto seam = std::dynamic_pointer_cast<engine::online::DeferredServices>(
+        h.Resolve<engine::online::IRelayService>());
+    ASSERT_NE(seam, nullptr);
+    EXPECT_FALSE(seam->IsClientMade());
+    auto* manager = h.Resolve<game::NetworkService>()->GetNetworkManager();
+    EXPECT_NE(manager->GetGameObject().GetComponent<engine::online::RelayTransport>(), nullptr)
+        << "the template carries the relay transport beside the direct one";
 }
 
 TEST(Bootstrap, LoadsNothingWhenTheMenuIsAlreadyActive) {

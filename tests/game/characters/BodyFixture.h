@@ -10,6 +10,7 @@
 #include "game/characters/motor/CharacterCasts.h"
 #include "game/characters/motor/CharacterController.h"
 #include "game/characters/motor/CharacterControllerData.h"
+#include "game/characters/motor/ClimbingState.h"
 #include "game/characters/motor/ControllerEvents.h"
 #include "game/characters/motor/DeadState.h"
 #include "game/characters/motor/DefaultState.h"
@@ -33,6 +34,7 @@ struct FakeInput final : game::IStateInput {
          crouchHeld = false, sprintHeld = false;
     Vector3 move{0.0f, 0.0f, 0.0f};
     Vector3 look{0.0f, 0.0f, 0.0f};
+    float ladderAxis = 0.0f;
 
     bool Interact() const override { return interact; }
     bool JumpDown() const override { return jumpDown; }
@@ -43,12 +45,12 @@ struct FakeInput final : game::IStateInput {
     bool SprintHeld() const override { return sprintHeld; }
     game::MovingData CalculateGroundedVectors(const Vector3&) const override { return {move, look}; }
     game::MovingData CalculateUngroundedVectors(const Vector3&) const override { return {move, look}; }
-    float CalculateLadderAxis(const Vector3&) const override { return 0.0f; }
+    float CalculateLadderAxis(const Vector3&) const override { return ladderAxis; }
 
     void EndFrame() { interact = jumpDown = crouchDown = crouchUp = false; }
 };
 
-// The states of a player body and its machine, with the player's standing/swimming table.
+// The states of a player body and its machine, with the player's transition table.
 class TestCharacterType final : public game::AbstractCharacterType {
 public:
     TestCharacterType(CharacterMotor& motor, game::CharacterCasts& casts,
@@ -57,18 +59,21 @@ public:
         : looker(viewRoot, motor, data),
           standing(motor, looker, data, casts),
           swimming(motor, looker, data, casts, swimmingReference),
+          climbing(motor, data, casts),
           dead(motor, looker),
           machine(standing) {
         StateMachine = &machine;
         standing.SetContext(machine);
         swimming.SetContext(machine);
+        climbing.SetContext(machine);
         dead.SetContext(machine);
-        game::InstallPlayerStateTransitions(standing, swimming);
+        game::InstallPlayerStateTransitions(standing, swimming, climbing);
     }
 
     game::MovableLooker looker;
     game::DefaultState standing;
     game::SwimmingState swimming;
+    game::ClimbingState climbing;
     game::DeadState dead;
     game::StateMachine machine;
 };

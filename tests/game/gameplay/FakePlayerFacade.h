@@ -1,0 +1,73 @@
+#pragma once
+
+#include <memory>
+
+#include "game/characters/player/IPlayerFacade.h"
+#include "game/core/presenters/PlayerPresenter.h"
+
+namespace gameplay_test {
+
+// The local player as systems see it, driven by the test: raise its events, bind a presenter,
+// and count the calls systems make.
+class FakePlayerFacade final : public game::IPlayerFacade {
+public:
+    engine::Event<const std::shared_ptr<game::InventoryController>&> inventoryInitialized;
+    engine::Event<> inventoryDisposed;
+    engine::Event<const Item&> currentItemChanged, itemRemoved, itemAdded, itemEnergyFinishedCharging;
+    engine::Event<const std::shared_ptr<game::PlayerPresenter>&> playerPresenterInitialized;
+    engine::Event<> playerPresenterDisposed;
+    engine::Event<game::IStats<float>&> healthChanged, oxygenChanged, staminaChanged;
+    engine::Event<> beforeDead, dead, alive, damaged;
+    engine::Event<game::IStats<float>&> energyStatsInitialized;
+    engine::Event<> energyStatsDisposed;
+    engine::Event<game::IStats<float>&> energyStatsChanged;
+    engine::Event<game::IStats<bool>&> useOxygenChanged, inDungeonChanged;
+    engine::Event<> defeat;
+
+    std::shared_ptr<game::PlayerPresenter> presenter;
+    int respawns = 0;
+
+    engine::Event<const std::shared_ptr<game::InventoryController>&>& OnInventoryInitializedEvent() override {
+        return inventoryInitialized;
+    }
+    engine::Event<>& OnInventoryDisposedEvent() override { return inventoryDisposed; }
+    engine::Event<const Item&>& OnCurrentItemChangedEvent() override { return currentItemChanged; }
+    engine::Event<const Item&>& OnItemRemovedEvent() override { return itemRemoved; }
+    engine::Event<const Item&>& OnItemAddedEvent() override { return itemAdded; }
+    engine::Event<const Item&>& OnItemEnergyFinishedChargingEvent() override {
+        return itemEnergyFinishedCharging;
+    }
+    engine::Event<const std::shared_ptr<game::PlayerPresenter>&>& OnPlayerPresenterInitializedEvent()
+        override {
+        return playerPresenterInitialized;
+    }
+    engine::Event<>& OnPlayerPresenterDisposedEvent() override { return playerPresenterDisposed; }
+    engine::Event<game::IStats<float>&>& OnHealthChangedEvent() override { return healthChanged; }
+    engine::Event<game::IStats<float>&>& OnOxygenChangedEvent() override { return oxygenChanged; }
+    engine::Event<game::IStats<float>&>& OnStaminaChangedEvent() override { return staminaChanged; }
+    engine::Event<>& OnBeforeDeadEvent() override { return beforeDead; }
+    engine::Event<>& OnDeadEvent() override { return dead; }
+    engine::Event<>& OnAliveEvent() override { return alive; }
+    engine::Event<>& OnDamagedEvent() override { return damaged; }
+    engine::Event<game::IStats<float>&>& OnEnergyStatsInitializedEvent() override {
+        return energyStatsInitialized;
+    }
+    engine::Event<>& OnEnergyStatsDisposedEvent() override { return energyStatsDisposed; }
+    engine::Event<game::IStats<float>&>& OnEnergyStatsChangedEvent() override { return energyStatsChanged; }
+    engine::Event<game::IStats<bool>&>& OnUseOxygenChangedEvent() override { return useOxygenChanged; }
+    engine::Event<game::IStats<bool>&>& OnInDungeonChangedEvent() override { return inDungeonChanged; }
+    engine::Event<>& OnDefeatEvent() override { return defeat; }
+
+    std::shared_ptr<game::InventoryController> GetInventoryController() const override { return nullptr; }
+    std::shared_ptr<game::PlayerPresenter> GetPlayerPresenter() const override { return presenter; }
+    void ToggleEntrance(game::EntrancePresenter&) override {}
+    void AliveLoseAdrenaline() override {}
+    void AliveLoseLife() override {}
+    void Alive() override {}
+    void Defeat() override {}
+    void Respawn() override { ++respawns; }
+    void Reset() override {}
+    void SetPlayer(game::ILocalPlayer*, game::RespawnView*) override {}
+};
+
+}  // namespace gameplay_test
