@@ -15,7 +15,9 @@
 #include "game/characters/camera/RespawnView.h"
 #include "game/characters/inventory/InventoryFactory.h"
 #include "game/characters/inventory/InventoryService.h"
+#include "game/characters/player/KPlayer.h"
 #include "game/characters/player/PlayerCharacterSinglePlayerFactory.h"
+#include "game/characters/player/SinglePlayerFacade.h"
 #include "game/core/camera/MainCameraPresenter.h"
 #include "game/core/camera/MainCameraView.h"
 #include "game/core/catalogue/BookDatabaseService.h"
@@ -35,6 +37,7 @@
 #include "game/gameplay/fired/FiredFeature.h"
 #include "game/gameplay/fired/FiredView.h"
 #include "game/gameplay/flow/SingleSpawnService.h"
+#include "game/gameplay/flow/SingleStorageService.h"
 #include "game/gameplay/game/GameService.h"
 #include "game/gameplay/lifecycle/LifecycleSystem.h"
 #include "game/gameplay/scope/GameplayPresenter.h"
@@ -42,6 +45,8 @@
 #include "game/gameplay/wallet/UIWalletView.h"
 #include "game/gameplay/wallet/WalletService.h"
 #include "game/gameplay/weather/UITimePresenter.h"
+#include "game/gameplay/weather/WeatherPauseSystem.h"
+#include "game/gameplay/weather/WeatherSystem.h"
 #include "game/gameplay/weather/WeatherViews.h"
 
 namespace game {
@@ -124,6 +129,7 @@ void GameplayLifetimeScope::OnBuildCallback(engine::di::IObjectResolver& resolve
     Eager<FiredFeature>(resolver);
     Eager<ReviewService>(resolver);
     Eager<GameplayPresenter>(resolver);
+    Eager<WeatherPauseSystem>(resolver);
 }
 
 void GameplayLifetimeScope::InjectSceneUnits(engine::di::IObjectResolver& resolver) {
@@ -223,7 +229,9 @@ void GameplayLifetimeScope::RegisterPlacementService(engine::di::ContainerBuilde
 
 void GameplayLifetimeScope::RegisterGameAnalyticsService(engine::di::ContainerBuilder&) {}
 
-void GameplayLifetimeScope::RegisterStorageService(engine::di::ContainerBuilder&) {}
+void GameplayLifetimeScope::RegisterStorageService(engine::di::ContainerBuilder& builder) {
+    builder.Register<SingleStorageService>(Lifetime::Singleton);
+}
 
 void GameplayLifetimeScope::RegisterReviewService(engine::di::ContainerBuilder& builder) {
     builder.Register<ReviewService>(Lifetime::Singleton);
@@ -266,6 +274,11 @@ void GameplayLifetimeScope::RegisterLocalPlayer(engine::di::ContainerBuilder& bu
     builder.RegisterInstance<PlayerStatsData>(data->playerStatsData.asset);
     builder.RegisterInstance<PlayerAlertsData>(data->playerAlertsData.asset);
     builder.Register<KPlayerInteractionRaycast>(Lifetime::Singleton);
+    builder.Register<SinglePlayerFacade>(Lifetime::Singleton).As<IPlayerFacade>();
+    auto kplayer = builder.RegisterEntryPoint<KPlayer>(Lifetime::Singleton);
+    kplayer.As<ILocalPlayer, IOrderedPostLateTickable>().AsSelf();
+    if (PlayerCharacterView* view = playerView.Get())
+        kplayer.WithParameter(std::shared_ptr<PlayerCharacterView>(view->shared_from_this(), view));
 }
 
 void GameplayLifetimeScope::RegisterFiredFeature(engine::di::ContainerBuilder& builder) {
@@ -287,6 +300,8 @@ void GameplayLifetimeScope::RegisterWeatherSystem(engine::di::ContainerBuilder& 
     builder.RegisterComponentInHierarchy<BackgroundSoundView>();
     builder.RegisterInstance<WeatherSystemData>(data->weatherSystemData.asset);
     builder.Register<UITimePresenter>(Lifetime::Singleton);
+    builder.Register<WeatherPauseSystem>(Lifetime::Singleton);
+    builder.RegisterEntryPoint<WeatherSystem>(Lifetime::Singleton).AsSelf();
 }
 
 void GameplayLifetimeScope::RegisterReactionsSystem(engine::di::ContainerBuilder&) {}

@@ -100,8 +100,9 @@ TEST_F(GameplayScopeTest, TheBuildCallbackMakesItsObjectsInOrderBeforeTheEntryPo
     const auto& container = *scope.GetContainer();
     const auto& records = container.CreationOrder();
     const std::set<std::string> made = Made(container);
-    for (const char* name : {"UIWalletPresenter", "FiredFeature", "ReviewService", "GameplayPresenter",
-                             "MainCameraPresenter", "LifecycleSystem"})
+    for (const char* name :
+         {"UIWalletPresenter", "FiredFeature", "ReviewService", "GameplayPresenter", "WeatherPauseSystem",
+          "SinglePlayerFacade", "MainCameraPresenter", "KPlayer", "WeatherSystem", "LifecycleSystem"})
         EXPECT_TRUE(made.count(name)) << name;
 
     // Asked for from outside any construction, the callback's objects come in its order; one
