@@ -4,6 +4,7 @@
 #include <exception>
 #include <ostream>
 
+#include "GameReport.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/TypeRegistry.h"
 #include "engine/audio/AudioSystem.h"
@@ -19,6 +20,7 @@
 #include "game/app/GameLifetimeScope.h"
 #include "game/app/GameTypes.h"
 #include "game/core/scenes/SceneLoaderView.h"
+#include "game/gameplay/scope/GameplayLifetimeScope.h"
 
 namespace app {
 
@@ -42,7 +44,7 @@ const std::string kNoScene = "(none)";
 // allocations.
 class GameRunner::Reporter {
 public:
-    explicit Reporter(std::ostream& out) : _out(out) {}
+    explicit Reporter(std::ostream& out) : _out(out), _game(out) {}
 
     void AfterFrame() {
         const int64_t frame = engine::Time::FrameCount();
@@ -60,11 +62,17 @@ public:
             _lastScene = name;
             // The scene's own scope is built while the scene activates: whether it was is what
             // decides if the scene can run at all.
+            engine::di::LifetimeScope* scope = nullptr;
             if (active && active->IsValid())
-                if (auto* scope = engine::FindObjectInScene<engine::di::LifetimeScope>(*active, true))
+                if ((scope = engine::FindObjectInScene<engine::di::LifetimeScope>(*active, true)))
                     Line(frame) << "scene scope: " << scope->GetTypeName()
                                 << (scope->IsBuilt() ? " built" : " not built") << '\n';
+            if (auto* game = dynamic_cast<game::GameplayLifetimeScope*>(scope))
+                _game.Attach(*game);
+            else
+                _game.Detach();
         }
+        _game.AfterFrame();
 
         // What the player would hear: the plays since the last frame that the record still holds.
         const auto& audio = engine::audio::AudioSystem::Of(engine::Application::Require());
@@ -77,6 +85,7 @@ public:
     }
 
     const std::string& ActiveScene() const { return _lastScene; }
+    GameReport& Game() { return _game; }
 
 private:
     std::ostream& Line(int64_t frame) { return _out << "[frame " << frame << "] "; }
@@ -85,6 +94,7 @@ private:
     float _lastProgress = -1.0f;
     std::string _lastScene;
     int64_t _lastPlays = 0;
+    GameReport _game;
 };
 
 GameRunner::GameRunner(RunnerOptions options, std::ostream& out)
@@ -134,6 +144,7 @@ bool GameRunner::Start() {
         _out << "start-up failed: " << e.what() << '\n';
         return false;
     }
+    if (_options.days) _reporter->Game().SetDayLimit(*_options.days);
     _reporter->AfterFrame();
     return true;
 }
@@ -150,6 +161,7 @@ void GameRunner::Frame() {
 bool GameRunner::IsOver() const {
     if (!_startUpFailure.empty()) return true;
     if (g_quitRequested || _application->IsQuitRequested()) return true;
+    if (_options.days && _reporter->Game().DayChanges() >= *_options.days) return true;
     const auto& clock = _application->GetClock();
     if (_options.frames && clock.frameCount >= *_options.frames) return true;
     return _options.seconds && clock.time + kSecondsTolerance >= *_options.seconds;

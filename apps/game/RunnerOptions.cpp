@@ -52,6 +52,7 @@ std::string RunnerUsage() {
            "tree's)\n"
            "  --frames N         stop after N frames\n"
            "  --seconds S        stop after S seconds of game time\n"
+           "  --days N           stop after N day changes of the single-player game\n"
            "  --realtime         pace frames to the wall clock\n"
            "  --screen WxH       the simulated device screen (default 2400x1080)\n"
            "  --services H:P     the online services server (default: the device's setting, else "
@@ -108,6 +109,14 @@ std::optional<RunnerOptions> ParseRunnerOptions(const std::vector<std::string>& 
                 return std::nullopt;
             }
             options.seconds = seconds;
+        } else if (arg == "--days") {
+            int64_t days = 0;
+            if (!value(text)) return std::nullopt;
+            if (!ParseNumber(text, days) || days < 1) {
+                error = "--days needs a whole number of days from 1, got '" + text + "'";
+                return std::nullopt;
+            }
+            options.days = days;
         } else if (arg == "--realtime") {
             options.realTime = true;
         } else if (arg == "--screen") {

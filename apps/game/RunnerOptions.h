@@ -14,6 +14,8 @@ struct RunnerOptions {
     // Stop after this many frames or game seconds; with neither, run until asked to quit.
     std::optional<int64_t> frames;
     std::optional<double> seconds;
+    // Stop once the single-player game has changed day this many times (the other limits still hold).
+    std::optional<int64_t> days;
     bool realTime = false;
     int32_t screenWidth = 2400;
     int32_t screenHeight = 1080;

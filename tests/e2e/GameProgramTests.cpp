@@ -93,6 +93,8 @@ TEST(GameProgram, RejectsBadArgumentsWithUsage) {
         {"--seconds nan", "--seconds needs a number"},
         {"--seconds 1e999", "--seconds needs a number"},
         {"--services nowhere", "--services needs HOST:PORT"},
+        {"--days 0", "--days needs a whole number of days"},
+        {"--days two", "--days needs a whole number of days"},
     };
     for (const auto& c : cases) {
         const RunResult run = RunGame(c.args);

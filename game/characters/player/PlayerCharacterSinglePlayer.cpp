@@ -9,6 +9,7 @@
 #include "game/characters/motor/CharacterCasts.h"
 #include "game/characters/motor/CharacterController.h"
 #include "game/characters/player/PlayerCharacterAnimator.h"
+#include "game/characters/player/PlayerCharacterSound.h"
 #include "game/characters/player/PlayerCharacterType.h"
 #include "game/characters/player/PlayerCharacterView.h"
 #include "game/characters/rig/CharacterRig.h"
@@ -54,6 +55,9 @@ PlayerCharacterSinglePlayer::PlayerCharacterSinglePlayer(PlayerCharacterView& vi
                                               viewRoot, swimmingReference, cameraDirection);
     _animator =
         std::make_unique<PlayerCharacterAnimator>(*_controllerEvents, *_playerEvents, view.Animations());
+    _sounds = std::make_unique<PlayerCharacterSound>(
+        *_animator, *_presenterObserver, *_characterType, motor, *_playerEvents, *_controllerEvents,
+        view.Reactions(), view.PlayerReactions(), _reactionsService, _surfacesService);
     _inventory = std::make_unique<CharacterInventory>(unitView, *_rig, std::move(unitService),
                                                       std::move(inventoryService));
     _controller = std::make_unique<CharacterController>(*_characterType, *_controllerEvents, *_casts, motor);
@@ -84,6 +88,7 @@ void PlayerCharacterSinglePlayer::Dispose() {
     if (_presenterObserver) _presenterObserver->Dispose();
     if (_characterType) _characterType->Dispose();
     if (_animator) _animator->Dispose();
+    if (_sounds) _sounds->Dispose();
     if (_rig) _rig->Dispose();
     if (_inventory) _inventory->Dispose();
 }

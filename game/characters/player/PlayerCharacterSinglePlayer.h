@@ -10,6 +10,7 @@ namespace game {
 
 class CharacterRig;
 class InventoryService;
+class PlayerCharacterSound;
 class PlayerCharacterView;
 class PlayerPresenterObserver;
 class ReactionsService;
@@ -50,6 +51,7 @@ public:
 
     PlayerPresenterObserver& GetPresenterObserver() { return *_presenterObserver; }
     CharacterRig& GetRig() { return *_rig; }
+    PlayerCharacterSound& GetSounds() { return *_sounds; }
     PlayerCharacterView& GetView() { return _view; }
 
 protected:
@@ -59,6 +61,7 @@ protected:
     std::unique_ptr<CharacterCasts> _casts;
     std::unique_ptr<PlayerCharacterType> _characterType;
     std::unique_ptr<PlayerCharacterAnimator> _animator;
+    std::unique_ptr<PlayerCharacterSound> _sounds;
     std::unique_ptr<CharacterInventory> _inventory;
     std::unique_ptr<CharacterController> _controller;
     std::unique_ptr<PlayerPresenterObserver> _presenterObserver;

@@ -2,6 +2,7 @@
 
 #include "engine/math/Math.h"
 #include "game/characters/motor/AbstractState.h"
+#include "game/characters/motor/ClimbingState.h"
 #include "game/characters/motor/DeadState.h"
 #include "game/characters/motor/DefaultState.h"
 #include "game/characters/motor/MovableLooker.h"
@@ -23,6 +24,7 @@ PlayerCharacterType::PlayerCharacterType(PlayerPresenterObserver& presenterObser
     _looker = std::make_unique<MovableLooker>(viewRoot, motor, data);
     _defaultState = std::make_unique<DefaultState>(motor, *_looker, data, casts);
     _swimmingState = std::make_unique<SwimmingState>(motor, *_looker, data, casts, swimmingReference);
+    _climbingState = std::make_unique<ClimbingState>(motor, data, casts);
     _deadState = std::make_unique<DeadState>(motor, *_looker);
 
     // The body starts standing before anything below is wired, so that first entry reaches
@@ -31,9 +33,10 @@ PlayerCharacterType::PlayerCharacterType(PlayerPresenterObserver& presenterObser
     StateMachine = _stateMachine.get();
     _defaultState->SetContext(*_stateMachine);
     _swimmingState->SetContext(*_stateMachine);
+    _climbingState->SetContext(*_stateMachine);
     _deadState->SetContext(*_stateMachine);
 
-    InstallPlayerStateTransitions(*_defaultState, *_swimmingState);
+    InstallPlayerStateTransitions(*_defaultState, *_swimmingState, *_climbingState);
 
     IPlayerNotifications* raise = &_notifications;
     _subscriptions.push_back(_defaultState->OnJumpEvent.Connect([raise] { raise->OnStartJump(); }));
@@ -44,6 +47,8 @@ PlayerCharacterType::PlayerCharacterType(PlayerPresenterObserver& presenterObser
         _defaultState->OnEnterCrouchingStateEvent.Connect([raise] { raise->OnEnterCrouchingState(); }));
     _subscriptions.push_back(
         _swimmingState->OnEnterStateEvent.Connect([raise] { raise->OnEnterSwimmingState(); }));
+    _subscriptions.push_back(
+        _climbingState->OnEnterStateEvent.Connect([raise] { raise->OnEnterClimbingState(); }));
     _subscriptions.push_back(_deadState->OnEnterStateEvent.Connect([raise] { raise->OnEnterDeadState(); }));
 
     _subscriptions.push_back(_presenterObserver.OnDeadEvent.Connect(this, &PlayerCharacterType::OnDead));
@@ -70,6 +75,8 @@ bool PlayerCharacterType::IsDeadState() const { return _deadState->IsActive(); }
 engine::physics::Collider* PlayerCharacterType::GetWater() const {
     return _swimmingState->GetWaterCollider();
 }
+
+KLadder* PlayerCharacterType::GetLadder() const { return _climbingState->GetLadder(); }
 
 void PlayerCharacterType::UpdatePlayerViewRotation(const engine::Vector3& viewDirection) {
     if (engine::Transform* look = _lookDirection.Get()) {

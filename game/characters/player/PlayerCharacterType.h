@@ -21,17 +21,19 @@ class Collider;
 namespace game {
 
 class CharacterCasts;
+class ClimbingState;
 class CharacterControllerData;
 class DeadState;
 class DefaultState;
 class IPlayerNotifications;
+class KLadder;
 class MovableLooker;
 class PlayerPresenterObserver;
 class StateMachine;
 class SwimmingState;
 
 // The movement states of a player body and the transitions between them: standing (with
-// crouching), swimming and dead. The player presenter's death sends the body to the dead
+// crouching), swimming, climbing and dead. The player presenter's death sends the body to the dead
 // state from wherever it is; its revival always lands it standing.
 class PlayerCharacterType : public AbstractCharacterType, public engine::IDisposable {
 public:
@@ -53,6 +55,8 @@ public:
 
     // The water being swum in; none out of the water or once that water is destroyed.
     engine::physics::Collider* GetWater() const;
+    // The ladder being climbed; none off a ladder or once it is destroyed.
+    KLadder* GetLadder() const;
 
     // The view's pitch turns the look-direction transform, then the current state hears of it.
     void UpdatePlayerViewRotation(const engine::Vector3& viewDirection) override;
@@ -63,6 +67,7 @@ public:
 
     DefaultState& GetDefaultState() const { return *_defaultState; }
     SwimmingState& GetSwimmingState() const { return *_swimmingState; }
+    ClimbingState& GetClimbingState() const { return *_climbingState; }
     DeadState& GetDeadState() const { return *_deadState; }
 
 protected:
@@ -71,6 +76,7 @@ protected:
     std::unique_ptr<MovableLooker> _looker;
     std::unique_ptr<DefaultState> _defaultState;
     std::unique_ptr<SwimmingState> _swimmingState;
+    std::unique_ptr<ClimbingState> _climbingState;
     std::unique_ptr<DeadState> _deadState;
     engine::Ref<engine::Transform> _lookDirection;
     std::unique_ptr<game::StateMachine> _stateMachine;

@@ -14,6 +14,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/Transform.h"
+#include "game/characters/data/CharacterReactionsData.h"
 #include "game/characters/data/PlayerReactionsData.h"
 #include "game/characters/motor/CharacterControllerData.h"
 #include "game/characters/rig/CharacterRigSettings.h"
@@ -39,6 +40,7 @@ public:
     engine::Ref<UnitView> unitView;
     engine::Ref<engine::motor::CharacterMotor> motor;
     engine::AssetRef<CharacterControllerData> data;
+    engine::AssetRef<CharacterReactionsData> reactions;
     engine::AssetRef<PlayerReactionsData> playerReactions;
     engine::Ref<engine::anim::Animator> animations;
     engine::Ref<engine::anim::HumanoidIK> ik;
@@ -48,8 +50,9 @@ public:
     engine::Ref<engine::Transform> swimmingReference;
     CharacterRigSettings rigSettings;
     std::vector<engine::Ref<engine::render::SkinnedMeshRenderer>> skinCameraObstacles;
-    ENGINE_FIELDS(PlayerCharacterView, unitView, motor, data, playerReactions, animations, ik, viewRoot,
-                  cameraFollow, cameraDirection, swimmingReference, rigSettings, skinCameraObstacles)
+    ENGINE_FIELDS(PlayerCharacterView, unitView, motor, data, reactions, playerReactions, animations, ik,
+                  viewRoot, cameraFollow, cameraDirection, swimmingReference, rigSettings,
+                  skinCameraObstacles)
 
     // Raised once the character exists.
     engine::Event<> OnConstructedEvent;
@@ -62,6 +65,7 @@ public:
 
     engine::motor::CharacterMotor* Motor() const { return motor.Get(); }
     const CharacterControllerData* Data() const { return data.Get(); }
+    const CharacterReactionsData* Reactions() const { return reactions.Get(); }
     const PlayerReactionsData* PlayerReactions() const { return playerReactions.Get(); }
     engine::anim::Animator* Animations() const { return animations.Get(); }
     engine::anim::HumanoidIK* Ik() const { return ik.Get(); }

@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "engine/assets/AssetRef.h"
 #include "engine/di/Lifetime.h"
 #include "engine/math/Types.h"
 #include "game/core/audio/AudioService.h"
@@ -29,6 +30,18 @@ public:
     void React(const engine::Vector3& position, const Reaction* reaction);
     // At the origin: sounds that are not placed in the world (panels, terminal, alarms).
     void React(const Reaction* reaction);
+
+    void React(const engine::Vector3& position, const Reaction& reaction) { React(position, &reaction); }
+    void React(const Reaction& reaction) { React(&reaction); }
+    // The same for a reaction field of a data asset (none plays nothing).
+    template <class T>
+    void React(const engine::Vector3& position, const engine::AssetRef<T>& reaction) {
+        React(position, static_cast<const Reaction*>(reaction.Get()));
+    }
+    template <class T>
+    void React(const engine::AssetRef<T>& reaction) {
+        React(static_cast<const Reaction*>(reaction.Get()));
+    }
 
     // The handler of ReactionSound.
     void PlaySound(const engine::Vector3& position, const Reaction& reaction);

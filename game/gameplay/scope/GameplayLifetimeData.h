@@ -8,7 +8,11 @@
 #include "game/core/catalogue/BookServiceData.h"
 #include "game/core/catalogue/InventoryServiceData.h"
 #include "game/core/catalogue/UnitServiceData.h"
+#include "game/core/reactions/SurfacesServiceData.h"
 #include "game/core/units/PlayerStatsData.h"
+#include "game/gameplay/energy/EnergyServiceData.h"
+#include "game/gameplay/fired/FiredFeatureData.h"
+#include "game/gameplay/weather/WeatherSystemData.h"
 
 namespace game {
 
@@ -16,15 +20,20 @@ namespace game {
 // lists them. The values live in the asset file.
 class GameplayLifetimeData : public engine::DataAsset {
 public:
+    engine::AssetRef<SurfacesServiceData> surfaceServiceData;
     engine::AssetRef<BookServiceData> bookServiceData;
     engine::AssetRef<UnitServiceData> unitServiceData;
     engine::AssetRef<InventoryServiceData> inventoryServiceData;
     engine::AssetRef<PlayerRaycastData> playerRaycastData;
     engine::AssetRef<PlayerAlertsData> playerAlertsData;
     engine::AssetRef<PlayerStatsData> playerStatsData;
+    engine::AssetRef<EnergyServiceData> energyServiceData;
+    engine::AssetRef<WeatherSystemData> weatherSystemData;
+    engine::AssetRef<FiredFeatureData> firedFeatureData;
 
-    ENGINE_FIELDS(GameplayLifetimeData, bookServiceData, unitServiceData, inventoryServiceData,
-                  playerRaycastData, playerAlertsData, playerStatsData)
+    ENGINE_FIELDS(GameplayLifetimeData, surfaceServiceData, bookServiceData, unitServiceData,
+                  inventoryServiceData, playerRaycastData, playerAlertsData, playerStatsData,
+                  energyServiceData, weatherSystemData, firedFeatureData)
 };
 
 }  // namespace game

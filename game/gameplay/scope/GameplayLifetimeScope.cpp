@@ -10,14 +10,22 @@
 #include "engine/di/TypeName.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
+#include "game/characters/camera/KPlayerCamera.h"
+#include "game/characters/camera/KPlayerInteractionRaycast.h"
+#include "game/characters/camera/RespawnView.h"
 #include "game/characters/inventory/InventoryFactory.h"
 #include "game/characters/inventory/InventoryService.h"
+#include "game/characters/player/KPlayer.h"
+#include "game/characters/player/PlayerCharacterSinglePlayerFactory.h"
+#include "game/characters/player/SinglePlayerFacade.h"
 #include "game/core/camera/MainCameraPresenter.h"
 #include "game/core/camera/MainCameraView.h"
 #include "game/core/catalogue/BookDatabaseService.h"
 #include "game/core/catalogue/DatabaseService.h"
 #include "game/core/catalogue/InventoryDatabaseService.h"
 #include "game/core/catalogue/UnitDatabaseService.h"
+#include "game/core/reactions/ReactionsService.h"
+#include "game/core/reactions/SurfacesService.h"
 #include "game/core/review/CalendarService.h"
 #include "game/core/review/ReviewService.h"
 #include "game/core/settings/SettingsPresenter.h"
@@ -25,7 +33,21 @@
 #include "game/core/units/UnitFactories.h"
 #include "game/core/units/UnitService.h"
 #include "game/core/units/UnitView.h"
+#include "game/gameplay/energy/EnergyService.h"
+#include "game/gameplay/fired/FiredFeature.h"
+#include "game/gameplay/fired/FiredView.h"
+#include "game/gameplay/flow/SingleSpawnService.h"
+#include "game/gameplay/flow/SingleStorageService.h"
+#include "game/gameplay/game/GameService.h"
+#include "game/gameplay/lifecycle/LifecycleSystem.h"
 #include "game/gameplay/scope/GameplayPresenter.h"
+#include "game/gameplay/wallet/UIWalletPresenter.h"
+#include "game/gameplay/wallet/UIWalletView.h"
+#include "game/gameplay/wallet/WalletService.h"
+#include "game/gameplay/weather/UITimePresenter.h"
+#include "game/gameplay/weather/WeatherPauseSystem.h"
+#include "game/gameplay/weather/WeatherSystem.h"
+#include "game/gameplay/weather/WeatherViews.h"
 
 namespace game {
 
@@ -103,8 +125,11 @@ void GameplayLifetimeScope::OnBuildCallback(engine::di::IObjectResolver& resolve
     InjectSceneUnits(resolver);
     // Each exists, and has subscribed to what it listens to, before the first frame. A resolve
     // makes the dependencies that do not exist yet first, so some come earlier than their line.
+    Eager<UIWalletPresenter>(resolver);
+    Eager<FiredFeature>(resolver);
     Eager<ReviewService>(resolver);
     Eager<GameplayPresenter>(resolver);
+    Eager<WeatherPauseSystem>(resolver);
 }
 
 void GameplayLifetimeScope::InjectSceneUnits(engine::di::IObjectResolver& resolver) {
@@ -136,6 +161,15 @@ void GameplayLifetimeScope::RegisterFactories(engine::di::ContainerBuilder& buil
     builder.Register<ItemFactory>(Lifetime::Singleton);
     builder.Register<InteractableFactory>(Lifetime::Singleton);
     builder.Register<InventoryFactory>(Lifetime::Singleton);
+    builder
+        .RegisterFactory<PlayerCharacterSinglePlayerFactory>(
+            [](engine::di::IObjectResolver& resolver) {
+                return std::make_shared<PlayerCharacterSinglePlayerFactory>(
+                    resolver.Resolve<UnitService>(), resolver.Resolve<InventoryService>(),
+                    resolver.Resolve<ReactionsService>(), resolver.Resolve<SurfacesService>());
+            },
+            Lifetime::Singleton)
+        .As<IPlayerCharacterFactory>();
 }
 
 void GameplayLifetimeScope::RegisterDatabases(engine::di::ContainerBuilder& builder) {
@@ -147,16 +181,23 @@ void GameplayLifetimeScope::RegisterDatabases(engine::di::ContainerBuilder& buil
     builder.Register<DatabaseService>(Lifetime::Singleton);
 }
 
-void GameplayLifetimeScope::RegisterGameService(engine::di::ContainerBuilder&) {}
+void GameplayLifetimeScope::RegisterGameService(engine::di::ContainerBuilder& builder) {
+    builder.Register<GameService>(Lifetime::Singleton);
+}
 
-void GameplayLifetimeScope::RegisterReactionsService(engine::di::ContainerBuilder&) {}
+void GameplayLifetimeScope::RegisterReactionsService(engine::di::ContainerBuilder& builder) {
+    builder.Register<ReactionsService>(Lifetime::Singleton);
+}
 
 void GameplayLifetimeScope::RegisterUnitService(engine::di::ContainerBuilder& builder) {
     builder.RegisterInstance<UnitServiceData>(data->unitServiceData.asset);
     builder.Register<UnitService>(Lifetime::Singleton);
 }
 
-void GameplayLifetimeScope::RegisterSurfaceService(engine::di::ContainerBuilder&) {}
+void GameplayLifetimeScope::RegisterSurfaceService(engine::di::ContainerBuilder& builder) {
+    builder.RegisterInstance<SurfacesServiceData>(data->surfaceServiceData.asset);
+    builder.Register<SurfacesService>(Lifetime::Singleton);
+}
 
 void GameplayLifetimeScope::RegisterInventoryService(engine::di::ContainerBuilder& builder) {
     builder.Register<InventoryService>(Lifetime::Singleton);
@@ -164,21 +205,33 @@ void GameplayLifetimeScope::RegisterInventoryService(engine::di::ContainerBuilde
 
 void GameplayLifetimeScope::RegisterSelectionService(engine::di::ContainerBuilder&) {}
 
-void GameplayLifetimeScope::RegisterWalletService(engine::di::ContainerBuilder&) {}
+void GameplayLifetimeScope::RegisterWalletService(engine::di::ContainerBuilder& builder) {
+    builder.RegisterComponentInHierarchy<UIWalletView>();
+    builder.Register<UIWalletPresenter>(Lifetime::Singleton);
+    builder.Register<WalletService>(Lifetime::Singleton)
+        .As<IWalletService, IWalletServiceData, IWalletServiceReset>();
+}
 
 void GameplayLifetimeScope::RegisterShopService(engine::di::ContainerBuilder&) {}
 
 void GameplayLifetimeScope::RegisterProgressionService(engine::di::ContainerBuilder&) {}
 
-void GameplayLifetimeScope::RegisterEnergyService(engine::di::ContainerBuilder&) {}
+void GameplayLifetimeScope::RegisterEnergyService(engine::di::ContainerBuilder& builder) {
+    builder.RegisterInstance<EnergyServiceData>(data->energyServiceData.asset);
+    builder.Register<EnergyService>(Lifetime::Singleton).As<IEnergyService, IEnergyServiceData>();
+}
 
-void GameplayLifetimeScope::RegisterSpawnService(engine::di::ContainerBuilder&) {}
+void GameplayLifetimeScope::RegisterSpawnService(engine::di::ContainerBuilder& builder) {
+    builder.Register<SingleSpawnService>(Lifetime::Singleton).As<ISpawnService, IDespawnService>();
+}
 
 void GameplayLifetimeScope::RegisterPlacementService(engine::di::ContainerBuilder&) {}
 
 void GameplayLifetimeScope::RegisterGameAnalyticsService(engine::di::ContainerBuilder&) {}
 
-void GameplayLifetimeScope::RegisterStorageService(engine::di::ContainerBuilder&) {}
+void GameplayLifetimeScope::RegisterStorageService(engine::di::ContainerBuilder& builder) {
+    builder.Register<SingleStorageService>(Lifetime::Singleton);
+}
 
 void GameplayLifetimeScope::RegisterReviewService(engine::di::ContainerBuilder& builder) {
     builder.Register<ReviewService>(Lifetime::Singleton);
@@ -212,13 +265,27 @@ void GameplayLifetimeScope::RegisterTerminalFeature(engine::di::ContainerBuilder
 void GameplayLifetimeScope::RegisterLocalPlayer(engine::di::ContainerBuilder& builder) {
     builder.RegisterComponentInHierarchy<MainCameraView>();
     // Implements no phase of its own: the lifecycle system runs it as a finish tick.
-    builder.RegisterEntryPoint<MainCameraPresenter>(Lifetime::Singleton);
+    builder.RegisterEntryPoint<MainCameraPresenter>(Lifetime::Singleton)
+        .As<IOrderedFinishTickable>()
+        .AsSelf();
+    builder.RegisterComponentInHierarchy<RespawnView>();
+    builder.RegisterComponentInHierarchy<KPlayerCamera>();
     builder.RegisterInstance<PlayerRaycastData>(data->playerRaycastData.asset);
     builder.RegisterInstance<PlayerStatsData>(data->playerStatsData.asset);
     builder.RegisterInstance<PlayerAlertsData>(data->playerAlertsData.asset);
+    builder.Register<KPlayerInteractionRaycast>(Lifetime::Singleton);
+    builder.Register<SinglePlayerFacade>(Lifetime::Singleton).As<IPlayerFacade>();
+    auto kplayer = builder.RegisterEntryPoint<KPlayer>(Lifetime::Singleton);
+    kplayer.As<ILocalPlayer, IOrderedPostLateTickable>().AsSelf();
+    if (PlayerCharacterView* view = playerView.Get())
+        kplayer.WithParameter(std::shared_ptr<PlayerCharacterView>(view->shared_from_this(), view));
 }
 
-void GameplayLifetimeScope::RegisterFiredFeature(engine::di::ContainerBuilder&) {}
+void GameplayLifetimeScope::RegisterFiredFeature(engine::di::ContainerBuilder& builder) {
+    builder.RegisterInstance<FiredFeatureData>(data->firedFeatureData.asset);
+    builder.RegisterComponentInHierarchy<FiredView>();
+    builder.Register<FiredFeature>(Lifetime::Singleton);
+}
 
 void GameplayLifetimeScope::RegisterOxygenSystem(engine::di::ContainerBuilder&) {}
 
@@ -226,7 +293,16 @@ void GameplayLifetimeScope::RegisterStaminaSystem(engine::di::ContainerBuilder&)
 
 void GameplayLifetimeScope::RegisterEnergySystem(engine::di::ContainerBuilder&) {}
 
-void GameplayLifetimeScope::RegisterWeatherSystem(engine::di::ContainerBuilder&) {}
+void GameplayLifetimeScope::RegisterWeatherSystem(engine::di::ContainerBuilder& builder) {
+    builder.RegisterComponentInHierarchy<UITimeView>();
+    builder.RegisterComponentInHierarchy<WeatherView>();
+    builder.RegisterComponentInHierarchy<LightingView>();
+    builder.RegisterComponentInHierarchy<BackgroundSoundView>();
+    builder.RegisterInstance<WeatherSystemData>(data->weatherSystemData.asset);
+    builder.Register<UITimePresenter>(Lifetime::Singleton);
+    builder.Register<WeatherPauseSystem>(Lifetime::Singleton);
+    builder.RegisterEntryPoint<WeatherSystem>(Lifetime::Singleton).AsSelf();
+}
 
 void GameplayLifetimeScope::RegisterReactionsSystem(engine::di::ContainerBuilder&) {}
 
@@ -238,6 +314,8 @@ void GameplayLifetimeScope::RegisterLootSystem(engine::di::ContainerBuilder&) {}
 
 void GameplayLifetimeScope::RegisterMissionSystem(engine::di::ContainerBuilder&) {}
 
-void GameplayLifetimeScope::RegisterLifecycleSystem(engine::di::ContainerBuilder&) {}
+void GameplayLifetimeScope::RegisterLifecycleSystem(engine::di::ContainerBuilder& builder) {
+    builder.RegisterEntryPoint<LifecycleSystem>(Lifetime::Singleton);
+}
 
 }  // namespace game

@@ -4,6 +4,8 @@
 #include "engine/core/Fields.h"
 #include "engine/di/IObjectResolver.h"
 #include "engine/di/LifetimeScope.h"
+#include "engine/scene/Ref.h"
+#include "game/characters/player/PlayerCharacterView.h"
 #include "game/gameplay/scope/GameplayLifetimeData.h"
 
 namespace game {
@@ -21,8 +23,10 @@ namespace game {
 class GameplayLifetimeScope : public engine::di::LifetimeScope {
 public:
     engine::AssetRef<GameplayLifetimeData> data;
+    // The local player's body in the scene, which the player control drives.
+    engine::Ref<PlayerCharacterView> playerView;
 
-    ENGINE_FIELDS_DERIVED(GameplayLifetimeScope, engine::di::LifetimeScope, data)
+    ENGINE_FIELDS_DERIVED(GameplayLifetimeScope, engine::di::LifetimeScope, data, playerView)
 
     // Injects the scene's units, then resolves the objects that must exist before the first
     // frame, in their order; one that cannot be made is logged and the rest still are.

@@ -26,6 +26,7 @@ public:
 
     std::shared_ptr<game::PlayerPresenter> presenter;
     int respawns = 0;
+    int resets = 0;
 
     engine::Event<const std::shared_ptr<game::InventoryController>&>& OnInventoryInitializedEvent() override {
         return inventoryInitialized;
@@ -66,7 +67,10 @@ public:
     void Alive() override {}
     void Defeat() override {}
     void Respawn() override { ++respawns; }
-    void Reset() override {}
+    void Reset() override {
+        ++resets;
+        if (presenter) presenter->Reset();
+    }
     void SetPlayer(game::ILocalPlayer*, game::RespawnView*) override {}
 };
 

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/Instantiate.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/di/ContainerBuilder.h"
 #include "engine/math/Math.h"
 #include "engine/motor/CharacterMotor.h"
@@ -14,13 +17,18 @@
 #include "game/characters/inventory/InventoryFactory.h"
 #include "game/characters/inventory/InventoryService.h"
 #include "game/characters/motor/CharacterController.h"
+#include "game/characters/motor/ClimbingState.h"
 #include "game/characters/player/PlayerCharacterAnimator.h"
 #include "game/characters/player/PlayerCharacterInputs.h"
 #include "game/characters/player/PlayerCharacterSinglePlayerFactory.h"
 #include "game/characters/player/PlayerCharacterType.h"
 #include "game/characters/player/PlayerCharacterView.h"
+#include "game/core/audio/AudioService.h"
 #include "game/core/catalogue/DatabaseService.h"
 #include "game/core/presenters/PlayerPresenter.h"
+#include "game/core/reactions/ReactionsService.h"
+#include "game/core/reactions/SurfacesService.h"
+#include "game/core/reactions/SurfacesServiceData.h"
 #include "game/core/services/CoroutineView.h"
 #include "game/core/services/CoroutinesService.h"
 #include "game/core/stats/ContainerExtensions.h"
@@ -37,8 +45,12 @@ using engine::Vector3;
 // over the real catalogues; one fixed step per frame.
 struct Level : ::testing::Test {
     Level() : h(harness::PhysicsApp::OneStepPerFrame()) {
+        h.StartRoot();
         auto& db = engine::AssetDatabase::Current();
         db.LoadSceneNow("scenes/TestLevel");
+        reactions = std::make_shared<game::ReactionsService>(h.Resolve<game::AudioService>());
+        surfaces = std::make_shared<game::SurfacesService>(
+            reactions, db.LoadDataAsset<game::SurfacesServiceData>("data/SurfacesServiceData"));
         auto& runner = engine::GameObject::Create("Routines").AddComponent<game::CoroutineView>();
         auto coroutines = std::make_shared<game::CoroutinesService>(
             std::shared_ptr<game::CoroutineView>(runner.shared_from_this(), &runner));
@@ -60,7 +72,8 @@ struct Level : ::testing::Test {
         builder.RegisterInstance(inventories);
         builder.RegisterInstance(database);
         builder.RegisterInstance<game::IPlayerCharacterFactory>(
-            std::make_shared<game::PlayerCharacterSinglePlayerFactory>(units, inventories, nullptr, nullptr));
+            std::make_shared<game::PlayerCharacterSinglePlayerFactory>(units, inventories, reactions,
+                                                                       surfaces));
         container = builder.Build();
 
         engine::GameObject& body = Spawn("templates/PlayerBody", {0.0f, 0.01f, 0.0f});
@@ -83,9 +96,29 @@ struct Level : ::testing::Test {
             input.SetJumpDown(false);
             input.SetCrouchDown(false);
             input.SetCrouchUp(false);
+            input.SetInteract(false);
             h.app.Step();
             view->GetController().UpdatePlayerViewRotation(input.ViewRotation * engine::vec::Forward);
         }
+    }
+
+    // The clips played since the last call, in order.
+    std::vector<std::string> Played() {
+        auto& audio = engine::audio::AudioSystem::Of(h.app);
+        std::vector<std::string> names;
+        for (const auto& record : audio.Records())
+            names.push_back(record.clip ? record.clip->GetName() : "?");
+        audio.Clear();
+        return names;
+    }
+    int Count(const std::vector<std::string>& played, const std::string& clip) {
+        return static_cast<int>(std::count(played.begin(), played.end(), clip));
+    }
+    void Place(const Vector3& at, float yaw = 0.0f) {
+        input.ViewRotation = engine::quat::Euler(0.0f, yaw, 0.0f);
+        view->Motor()->SetPositionAndRotation(at, input.ViewRotation);
+        Frame();
+        Played();
     }
 
     Vector3 Position() const { return view->Motor()->TransientPosition(); }
@@ -98,6 +131,8 @@ struct Level : ::testing::Test {
     }
 
     harness::GameHarness h;
+    std::shared_ptr<game::ReactionsService> reactions;
+    std::shared_ptr<game::SurfacesService> surfaces;
     std::shared_ptr<game::UnitService> units;
     std::shared_ptr<game::DatabaseService> database;
     std::shared_ptr<game::InventoryService> inventories;
@@ -203,6 +238,114 @@ TEST_F(Level, ACarriedItemSitsInTheHandsAndAStowedLitFlashlightLightsTheBody) {
     inventory->RemoveAll();
     EXPECT_FALSE(bodyLight->IsShining());
     EXPECT_TRUE(torch.ActiveSelf());
+}
+
+TEST_F(Level, FootstepsFollowTheDistanceWalkedAndTheSurfaceUnderfoot) {
+    Place({-5.0f, 0.01f, -20.0f});
+    // Four seconds at walking speed along the concrete floor: 24 m, a step every 1.8 m.
+    input.MoveAxisForward = 1.0f;
+    Frame(200);
+    const std::vector<std::string> walked = Played();
+    const int steps = Count(walked, "StepConcrete_0") + Count(walked, "StepConcrete_1");
+    EXPECT_GE(steps, 12);
+    EXPECT_LE(steps, 14);
+    EXPECT_EQ(static_cast<int>(walked.size()), steps) << "nothing but footsteps";
+    // Along the metal step: its own sound.
+    Place({-3.5f, 0.31f, 8.0f}, 90.0f);
+    Frame(60);
+    const std::vector<std::string> onStep = Played();
+    EXPECT_GE(Count(onStep, "StepMetal_0") + Count(onStep, "StepMetal_1"), 1);
+    input.MoveAxisForward = 0.0f;
+    Frame(30);
+    Played();
+    Frame(100);
+    EXPECT_TRUE(Played().empty()) << "standing still makes no steps";
+}
+
+TEST_F(Level, JumpsLandingsAndSplashesSoundBySurface) {
+    Place({-4.0f, 0.01f, -4.0f});
+    input.SetJumpDown(true);
+    Frame(60);
+    EXPECT_EQ(Played(), (std::vector<std::string>{"Jump_0", "Landing_0"}));
+    // A drop of 0.3 m from the step lasts less than the minimum fall time: silent.
+    Place({0.0f, 0.31f, 8.5f});
+    input.MoveAxisForward = 1.0f;
+    Frame(25);
+    input.MoveAxisForward = 0.0f;
+    Frame(20);
+    EXPECT_GT(Position().z, 9.5f) << "off the step";
+    EXPECT_NEAR(Position().y, 0.01f, 0.02f);
+    EXPECT_EQ(Count(Played(), "Landing_0"), 0);
+    // Into the water.
+    Place({7.0f, 0.01f, 0.0f}, 90.0f);
+    input.MoveAxisForward = 1.0f;
+    Frame(40);
+    EXPECT_TRUE(Type().IsSwimmingState());
+    EXPECT_EQ(Count(Played(), "Splash_0"), 1);
+}
+
+TEST_F(Level, HurtSoundsKeepTheirCooldownAndDeathAndRevivalHaveTheirOwn) {
+    auto presenter = Presenter();
+    presenter->Damage(nullptr, 1.0f);
+    Frame(10);
+    presenter->Damage(nullptr, 1.0f);
+    EXPECT_EQ(Played(), std::vector<std::string>{"Hurt_0"});
+    Frame(50);
+    presenter->Damage(nullptr, 1.0f);
+    EXPECT_EQ(Played(), std::vector<std::string>{"Hurt_0"}) << "one second later";
+    Frame(50);
+    presenter->Kill();
+    presenter->Alive();
+    const std::vector<std::string> played = Played();
+    EXPECT_EQ(Count(played, "Death_0"), 1);
+    EXPECT_EQ(Count(played, "Alive_0"), 1);
+}
+
+TEST_F(Level, TheBodyClimbsTheLadderThroughItsPhasesAndDiesOnIt) {
+    game::ClimbingState& climbing = view->GetPlayerCharacterType().GetClimbingState();
+    // In front of the ladder, facing it.
+    Place({0.0f, 0.01f, -7.0f}, 180.0f);
+    input.SetInteract(true);
+    Frame();
+    ASSERT_TRUE(Type().IsClimbingState());
+    EXPECT_EQ(climbing.GetLadderState(), game::LadderClimbingState::Anchoring);
+    EXPECT_EQ(AnimatorState(), game::PlayerCharacterAnimator::ClimbingState);
+    EXPECT_EQ(Type().GetLadder()->GetGameObject().GetName(), "Ladder");
+    Frame(15);
+    EXPECT_EQ(climbing.GetLadderState(), game::LadderClimbingState::Climbing);
+    input.MoveAxisForward = 1.0f;
+    int frames = 0;
+    while (frames < 300 && Type().IsClimbingState()) {
+        Frame();
+        ++frames;
+    }
+    EXPECT_TRUE(Type().IsDefaultState());
+    EXPECT_NEAR(Position().y, 3.51f, 0.05f) << "left at the top";
+    EXPECT_NEAR(Position().z, -9.5f, 0.05f);
+    EXPECT_GE(Count(Played(), "LadderStep_0"), 2);
+
+    // Back down and onto the ladder again, then die on it: revival stands on the ground.
+    input.MoveAxisForward = 0.0f;
+    Place({0.0f, 0.01f, -7.0f}, 180.0f);
+    input.SetInteract(true);
+    Frame(20);
+    ASSERT_TRUE(Type().IsClimbingState());
+    Presenter()->Kill();
+    EXPECT_TRUE(Type().IsDeadState());
+    Presenter()->Alive();
+    EXPECT_TRUE(Type().IsDefaultState());
+    Frame(40);
+    EXPECT_TRUE(Type().IsDefaultState());
+    EXPECT_NEAR(Position().y, 0.01f, 0.05f);
+}
+
+TEST_F(Level, TheBodyRidesTheMovingPlatform) {
+    // The platform goes 6 m along +X in 3 s and back.
+    Place({-10.0f, 0.31f, -10.0f});
+    const float start = Position().x;
+    Frame(50);
+    EXPECT_NEAR(Position().x - start, 2.0f, 0.2f);
+    EXPECT_NEAR(Position().y, 0.31f, 0.03f);
 }
 
 }  // namespace

@@ -221,6 +221,31 @@ TEST_F(PlayerBody, WalkingBackwardsShowsTheRunClassBecauseTheRatioIsToTheSprintS
     EXPECT_EQ(view.Animations()->GetFloat(game::PlayerCharacterAnimator::MoveSpeedX), 0.25f);
 }
 
+TEST_F(PlayerBody, AStateWithoutASpeedReadsAsStillRatherThanNaN) {
+    game::PlayerCharacterView& view = Built();
+    game::PlayerCharacterAnimator& animator = view.GetAnimator();
+    for (int i = 0; i < 10; ++i) animator.OnVelocityUpdated({3.0f, 0.0f, 4.0f}, 0.0f, 0.05f);
+    EXPECT_EQ(animator.GetVelocity(), engine::vec::Zero);
+    EXPECT_TRUE(animator.IsIdle());
+    // Faster than the maximum is cut to length 1 as a whole.
+    animator.OnVelocityUpdated({30.0f, 0.0f, 40.0f}, 10.0f, 0.05f);
+    ExpectNear(animator.GetVelocity(), {0.6f, 0.0f, 0.8f}, "clamped");
+}
+
+TEST_F(PlayerBody, TheFirstOfTwoPosesForOneItemKindIsKept) {
+    game::PlayerCharacterView& view = w.Body();
+    w.Pose(view, "pipe");
+    w.Pose(view, "pipe");
+    view.rigSettings.rigs[1].bipedRig.weight = 0.3f;
+    view.Construct(*w.characters);
+    EXPECT_TRUE(w.log->Contains(engine::LogLevel::Warning,
+                                "[CharacterRig] Two held-item poses for the kind 'pipe': the first is kept"));
+    auto& pipe = w.ItemUnit("pipe");
+    w.Frame();
+    w.Inventory(*view.GetUnitView())->Add(w.ModelOf(pipe));
+    EXPECT_FLOAT_EQ(view.Ik()->GetWeight(), 0.8f);
+}
+
 TEST_F(PlayerBody, TheLookDirectionTakesTheViewPitchOnly) {
     game::PlayerCharacterView& view = Built();
     view.GetController().UpdatePlayerViewRotation(engine::vec::Normalized(Vector3{1.0f, -1.0f, 0.0f}));

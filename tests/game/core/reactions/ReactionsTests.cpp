@@ -85,6 +85,12 @@ TEST_F(ReactionsTest, OrderedReactionsCycleThroughTheirSoundsWithACounterPerAsse
     EXPECT_EQ(Played(), (std::vector<std::string>{"Step0", "Step1", "Step2", "Step0", "Step1", "Clank0",
                                                   "Step2", "Clank1"}));
 
+    // A reaction field of a data asset plays the same way; an empty one plays nothing.
+    reactions->React(engine::AssetRef<game::Reaction>{"", steps});
+    reactions->React({}, engine::AssetRef<game::Reaction>{});
+    reactions->React(*clanks);
+    EXPECT_EQ(Played(), (std::vector<std::string>{"Step0", "Clank0"}));
+
     // A new scene's service starts every counter again.
     game::ReactionsService next(audio);
     next.React(steps.get());

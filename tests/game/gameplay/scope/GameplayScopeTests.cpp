@@ -100,7 +100,9 @@ TEST_F(GameplayScopeTest, TheBuildCallbackMakesItsObjectsInOrderBeforeTheEntryPo
     const auto& container = *scope.GetContainer();
     const auto& records = container.CreationOrder();
     const std::set<std::string> made = Made(container);
-    for (const char* name : {"ReviewService", "GameplayPresenter", "MainCameraPresenter"})
+    for (const char* name :
+         {"UIWalletPresenter", "FiredFeature", "ReviewService", "GameplayPresenter", "WeatherPauseSystem",
+          "SinglePlayerFacade", "MainCameraPresenter", "KPlayer", "WeatherSystem", "LifecycleSystem"})
         EXPECT_TRUE(made.count(name)) << name;
 
     // Asked for from outside any construction, the callback's objects come in its order; one
@@ -118,9 +120,8 @@ TEST_F(GameplayScopeTest, TheBuildCallbackMakesItsObjectsInOrderBeforeTheEntryPo
     EXPECT_EQ(std::adjacent_find(order.begin(), order.end()), order.end()) << "each is asked for once";
 
     // Entry points the callback did not need are made after it.
-    for (size_t i = 0; i < records.size(); ++i) {
-        if (records[i].typeName == "MainCameraPresenter") EXPECT_GT(i, lastEager);
-    }
+    for (size_t i = 0; i < records.size(); ++i)
+        EXPECT_TRUE(records[i].typeName != "MainCameraPresenter" || i > lastEager) << records[i].typeName;
     EXPECT_EQ(h.log->Count(engine::LogLevel::Error), 0u);
 }
 
@@ -142,7 +143,11 @@ TEST_F(GameplayScopeTest, UnitsPlacedInTheSceneAreInjectedAndRegisterOnTheirFirs
     auto& scope = LoadGame();
     auto units = scope.GetContainer()->Resolve<game::UnitService>();
     EXPECT_EQ(units->GetInteractables()->Count(), 0u) << "a unit registers at its first frame";
+    // The body was injected with the scope's character factory: it has its character already.
+    ASSERT_TRUE(scope.playerView);
+    EXPECT_TRUE(scope.playerView->HasPlayerCharacter());
     h.app.Step();
+    EXPECT_EQ(units->GetPlayers()->Count(), 1u);
     // Three doors and the two sides of the entrance; five pieces of loot; the ship's air is a
     // zone, which has no register.
     EXPECT_EQ(units->GetInteractables()->Count(), 5u);

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Subscription.h"
+#include "engine/scene/Ref.h"
+
+namespace game {
+class GameplayLifetimeScope;
+class WeatherSystem;
+}  // namespace game
+
+namespace app {
+
+// Follows a single-player game while its scene runs and prints what the player would see change:
+// the clock by the hour, each day change, the wallet. It listens to what the game scope has
+// built; a part of the game that is not there is simply not reported. It counts the day changes
+// it saw, so that a run can stop after a number of in-game days.
+class GameReport {
+public:
+    explicit GameReport(std::ostream& out);
+    ~GameReport();
+    GameReport(const GameReport&) = delete;
+    GameReport& operator=(const GameReport&) = delete;
+
+    // Starts following the game of a built scope, after ending what it followed before.
+    void Attach(game::GameplayLifetimeScope& scope);
+    void Detach();
+    // Once a frame: the clock's hour. Allocates nothing while the hour stays the same.
+    void AfterFrame();
+
+    int64_t DayChanges() const { return _dayChanges; }
+    // The day changes the run is to stop after (0: no limit); only shown in the day change lines.
+    void SetDayLimit(int64_t days) { _dayLimit = days; }
+
+private:
+    std::ostream& Line();
+    void OnDayChanged();
+    void OnWalletChanged(int32_t amount);
+
+    std::ostream& _out;
+    std::shared_ptr<game::WeatherSystem> _weather;
+    std::vector<engine::Subscription> _subscriptions;
+    int64_t _dayChanges = 0;
+    int64_t _dayLimit = 0;
+    int32_t _lastHour = -1;
+};
+
+}  // namespace app
