@@ -9,6 +9,9 @@
 #include "game/gameplay/mission/MissionViews.h"
 #include "game/gameplay/scope/GameplayLifetimeData.h"
 #include "game/gameplay/scope/GameplayLifetimeScope.h"
+#include "game/gameplay/shop/ProgressionServiceData.h"
+#include "game/gameplay/shop/RegressionViews.h"
+#include "game/gameplay/shop/ShopServiceData.h"
 #include "game/gameplay/wallet/UIWalletView.h"
 #include "game/gameplay/weather/WeatherSystemData.h"
 #include "game/gameplay/weather/WeatherViews.h"
@@ -31,6 +34,10 @@ void RegisterGameplayTypes(engine::TypeRegistry& registry) {
     registry.RegisterDataAsset<MissionSystemData>();
     registry.RegisterComponent<UIMissionSystemView>();
     registry.RegisterComponent<MissionSystemView>();
+    registry.RegisterDataAsset<ShopServiceData>();
+    registry.RegisterDataAsset<ProgressionServiceData>();
+    registry.RegisterComponent<RegressionItemView>();
+    registry.RegisterComponent<RegressionView>();
 }
 
 }  // namespace game
