@@ -6,6 +6,7 @@
 
 #include "engine/di/Container.h"
 #include "engine/time/Time.h"
+#include "game/characters/player/ILocalPlayer.h"
 #include "game/gameplay/flow/PersistentData.h"
 #include "game/gameplay/flow/SingleStorageService.h"
 #include "game/gameplay/mission/MissionSystem.h"
@@ -32,6 +33,7 @@ void GameReport::Attach(game::GameplayLifetimeScope& scope) {
         _subscriptions.push_back(wallet->OnAmountChangedEvent().Connect(this, &GameReport::OnWalletChanged));
         Line() << "wallet " << wallet->GetAmount() << '\n';
     }
+    _player = container->TryResolve<game::ILocalPlayer>();
     if (auto mission = container->TryResolve<game::MissionSystem>())
         _subscriptions.push_back(mission->OnMissionDayStateEvent.Connect(this, &GameReport::OnMissionDay));
     if (auto storage = container->TryResolve<game::SingleStorageService>())
@@ -41,15 +43,28 @@ void GameReport::Attach(game::GameplayLifetimeScope& scope) {
 void GameReport::Detach() {
     _subscriptions.clear();
     _weather.reset();
+    _player.reset();
+    _playerShown = false;
     _lastHour = -1;
 }
 
 void GameReport::AfterFrame() {
+    ShowPlayer();
     if (!_weather || !_weather->IsInitialized()) return;
     const auto hour = static_cast<int32_t>(std::floor(_weather->GetTime()));
     if (hour == _lastHour) return;
     _lastHour = hour;
     Line() << "clock " << std::setw(2) << std::setfill('0') << hour << ":00" << std::setfill(' ') << '\n';
+}
+
+void GameReport::ShowPlayer() {
+    if (!_player) return;
+    const engine::Vector3 at = _player->GetPosition();
+    if (_playerShown && engine::vec::Distance(at, _playerShownAt) < 1.0f) return;
+    _playerShown = true;
+    _playerShownAt = at;
+    Line() << "player at (" << engine::FormatFloat(at.x, 1) << ", " << engine::FormatFloat(at.y, 1) << ", "
+           << engine::FormatFloat(at.z, 1) << ")\n";
 }
 
 void GameReport::OnDayChanged() {
