@@ -9,6 +9,7 @@
 #include "game/gameplay/mission/MissionViews.h"
 #include "game/gameplay/scope/GameplayLifetimeData.h"
 #include "game/gameplay/scope/GameplayLifetimeScope.h"
+#include "game/gameplay/vitals/VitalsData.h"
 #include "game/gameplay/wallet/UIWalletView.h"
 #include "game/gameplay/weather/WeatherSystemData.h"
 #include "game/gameplay/weather/WeatherViews.h"
@@ -23,6 +24,9 @@ void RegisterGameplayTypes(engine::TypeRegistry& registry) {
     registry.RegisterDataAsset<GameplayLifetimeData>();
     registry.RegisterDataAsset<EnergyServiceData>();
     registry.RegisterDataAsset<WeatherSystemData>();
+    registry.RegisterDataAsset<StaminaSystemData>();
+    registry.RegisterDataAsset<OxygenSystemData>();
+    registry.RegisterDataAsset<EnergySystemData>();
     registry.RegisterComponent<UIWalletView>();
     registry.RegisterComponent<WeatherView>();
     registry.RegisterComponent<LightingView>();
