@@ -11,12 +11,15 @@
 namespace game {
 class GameplayLifetimeScope;
 class WeatherSystem;
+struct MissionDayStateEvent;
+struct PersistentData;
 }  // namespace game
 
 namespace app {
 
 // Follows a single-player game while its scene runs and prints what the player would see change:
-// the clock by the hour, each day change, the wallet. It listens to what the game scope has
+// the clock by the hour, each day change, the mission's day (quota, profit, days left), the
+// wallet and each save. It listens to what the game scope has
 // built; a part of the game that is not there is simply not reported. It counts the day changes
 // it saw, so that a run can stop after a number of in-game days.
 class GameReport {
@@ -40,6 +43,8 @@ private:
     std::ostream& Line();
     void OnDayChanged();
     void OnWalletChanged(int32_t amount);
+    void OnMissionDay(game::MissionDayStateEvent state);
+    void OnSaved(const game::PersistentData& data);
 
     std::ostream& _out;
     std::shared_ptr<game::WeatherSystem> _weather;
