@@ -7,6 +7,7 @@
 #include "game/gameplay/fired/FiredView.h"
 #include "game/gameplay/mission/MissionSystemData.h"
 #include "game/gameplay/mission/MissionViews.h"
+#include "game/gameplay/reactions/ReactionsSystemData.h"
 #include "game/gameplay/scope/GameplayLifetimeData.h"
 #include "game/gameplay/scope/GameplayLifetimeScope.h"
 #include "game/gameplay/vitals/VitalsData.h"
@@ -27,6 +28,7 @@ void RegisterGameplayTypes(engine::TypeRegistry& registry) {
     registry.RegisterDataAsset<StaminaSystemData>();
     registry.RegisterDataAsset<OxygenSystemData>();
     registry.RegisterDataAsset<EnergySystemData>();
+    registry.RegisterDataAsset<ReactionsSystemData>();
     registry.RegisterComponent<UIWalletView>();
     registry.RegisterComponent<WeatherView>();
     registry.RegisterComponent<LightingView>();
