@@ -12,6 +12,7 @@
 #include "game/core/units/PlayerStatsData.h"
 #include "game/gameplay/energy/EnergyServiceData.h"
 #include "game/gameplay/fired/FiredFeatureData.h"
+#include "game/gameplay/vitals/VitalsData.h"
 #include "game/gameplay/weather/WeatherSystemData.h"
 
 namespace game {
@@ -24,16 +25,20 @@ public:
     engine::AssetRef<BookServiceData> bookServiceData;
     engine::AssetRef<UnitServiceData> unitServiceData;
     engine::AssetRef<InventoryServiceData> inventoryServiceData;
+    engine::AssetRef<OxygenSystemData> oxygenSystemData;
+    engine::AssetRef<StaminaSystemData> staminaSystemData;
     engine::AssetRef<PlayerRaycastData> playerRaycastData;
     engine::AssetRef<PlayerAlertsData> playerAlertsData;
     engine::AssetRef<PlayerStatsData> playerStatsData;
     engine::AssetRef<EnergyServiceData> energyServiceData;
+    engine::AssetRef<EnergySystemData> energySystemData;
     engine::AssetRef<WeatherSystemData> weatherSystemData;
     engine::AssetRef<FiredFeatureData> firedFeatureData;
 
     ENGINE_FIELDS(GameplayLifetimeData, surfaceServiceData, bookServiceData, unitServiceData,
-                  inventoryServiceData, playerRaycastData, playerAlertsData, playerStatsData,
-                  energyServiceData, weatherSystemData, firedFeatureData)
+                  inventoryServiceData, oxygenSystemData, staminaSystemData, playerRaycastData,
+                  playerAlertsData, playerStatsData, energyServiceData, energySystemData, weatherSystemData,
+                  firedFeatureData)
 };
 
 }  // namespace game

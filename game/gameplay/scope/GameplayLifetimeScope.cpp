@@ -41,6 +41,11 @@
 #include "game/gameplay/game/GameService.h"
 #include "game/gameplay/lifecycle/LifecycleSystem.h"
 #include "game/gameplay/scope/GameplayPresenter.h"
+#include "game/gameplay/vitals/DamageSystem.h"
+#include "game/gameplay/vitals/EnergySystem.h"
+#include "game/gameplay/vitals/OxygenSystem.h"
+#include "game/gameplay/vitals/OxygenatedZoneSystem.h"
+#include "game/gameplay/vitals/StaminaSystem.h"
 #include "game/gameplay/wallet/UIWalletPresenter.h"
 #include "game/gameplay/wallet/UIWalletView.h"
 #include "game/gameplay/wallet/WalletService.h"
@@ -126,6 +131,8 @@ void GameplayLifetimeScope::OnBuildCallback(engine::di::IObjectResolver& resolve
     // Each exists, and has subscribed to what it listens to, before the first frame. A resolve
     // makes the dependencies that do not exist yet first, so some come earlier than their line.
     Eager<UIWalletPresenter>(resolver);
+    Eager<OxygenatedZoneSystem>(resolver);
+    Eager<DamageSystem>(resolver);
     Eager<FiredFeature>(resolver);
     Eager<ReviewService>(resolver);
     Eager<GameplayPresenter>(resolver);
@@ -287,11 +294,21 @@ void GameplayLifetimeScope::RegisterFiredFeature(engine::di::ContainerBuilder& b
     builder.Register<FiredFeature>(Lifetime::Singleton);
 }
 
-void GameplayLifetimeScope::RegisterOxygenSystem(engine::di::ContainerBuilder&) {}
+void GameplayLifetimeScope::RegisterOxygenSystem(engine::di::ContainerBuilder& builder) {
+    builder.RegisterInstance<OxygenSystemData>(data->oxygenSystemData.asset);
+    builder.Register<OxygenatedZoneSystem>(Lifetime::Singleton);
+    builder.RegisterEntryPoint<OxygenSystem>(Lifetime::Singleton);
+}
 
-void GameplayLifetimeScope::RegisterStaminaSystem(engine::di::ContainerBuilder&) {}
+void GameplayLifetimeScope::RegisterStaminaSystem(engine::di::ContainerBuilder& builder) {
+    builder.RegisterInstance<StaminaSystemData>(data->staminaSystemData.asset);
+    builder.RegisterEntryPoint<StaminaSystem>(Lifetime::Singleton);
+}
 
-void GameplayLifetimeScope::RegisterEnergySystem(engine::di::ContainerBuilder&) {}
+void GameplayLifetimeScope::RegisterEnergySystem(engine::di::ContainerBuilder& builder) {
+    builder.RegisterInstance<EnergySystemData>(data->energySystemData.asset);
+    builder.RegisterEntryPoint<EnergySystem>(Lifetime::Singleton);
+}
 
 void GameplayLifetimeScope::RegisterWeatherSystem(engine::di::ContainerBuilder& builder) {
     builder.RegisterComponentInHierarchy<UITimeView>();
@@ -306,7 +323,9 @@ void GameplayLifetimeScope::RegisterWeatherSystem(engine::di::ContainerBuilder& 
 
 void GameplayLifetimeScope::RegisterReactionsSystem(engine::di::ContainerBuilder&) {}
 
-void GameplayLifetimeScope::RegisterDamageSystem(engine::di::ContainerBuilder&) {}
+void GameplayLifetimeScope::RegisterDamageSystem(engine::di::ContainerBuilder& builder) {
+    builder.Register<DamageSystem>(Lifetime::Singleton);
+}
 
 void GameplayLifetimeScope::RegisterAISystem(engine::di::ContainerBuilder&) {}
 

@@ -9,8 +9,7 @@
 #include "game/core/units/UnitService.h"
 #include "game/gameplay/energy/IEnergyService.h"
 #include "game/gameplay/shop/ProgressionServiceData.h"
-#include "game/gameplay/vitals/OxygenSystemData.h"
-#include "game/gameplay/vitals/StaminaSystemData.h"
+#include "game/gameplay/vitals/VitalsData.h"
 #include "game/gameplay/wallet/IWalletService.h"
 
 namespace game {
