@@ -12,6 +12,8 @@
 #include "game/core/units/PlayerStatsData.h"
 #include "game/gameplay/energy/EnergyServiceData.h"
 #include "game/gameplay/fired/FiredFeatureData.h"
+#include "game/gameplay/shop/ProgressionServiceData.h"
+#include "game/gameplay/shop/ShopServiceData.h"
 #include "game/gameplay/vitals/VitalsData.h"
 #include "game/gameplay/weather/WeatherSystemData.h"
 
@@ -34,11 +36,13 @@ public:
     engine::AssetRef<EnergySystemData> energySystemData;
     engine::AssetRef<WeatherSystemData> weatherSystemData;
     engine::AssetRef<FiredFeatureData> firedFeatureData;
+    engine::AssetRef<ShopServiceData> shopServiceData;
+    engine::AssetRef<ProgressionServiceData> progressionServiceData;
 
     ENGINE_FIELDS(GameplayLifetimeData, surfaceServiceData, bookServiceData, unitServiceData,
                   inventoryServiceData, oxygenSystemData, staminaSystemData, playerRaycastData,
                   playerAlertsData, playerStatsData, energyServiceData, energySystemData, weatherSystemData,
-                  firedFeatureData)
+                  firedFeatureData, shopServiceData, progressionServiceData)
 };
 
 }  // namespace game

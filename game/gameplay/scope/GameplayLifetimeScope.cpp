@@ -41,6 +41,8 @@
 #include "game/gameplay/game/GameService.h"
 #include "game/gameplay/lifecycle/LifecycleSystem.h"
 #include "game/gameplay/scope/GameplayPresenter.h"
+#include "game/gameplay/shop/ProgressionService.h"
+#include "game/gameplay/shop/ShopService.h"
 #include "game/gameplay/vitals/DamageSystem.h"
 #include "game/gameplay/vitals/EnergySystem.h"
 #include "game/gameplay/vitals/OxygenSystem.h"
@@ -219,9 +221,15 @@ void GameplayLifetimeScope::RegisterWalletService(engine::di::ContainerBuilder& 
         .As<IWalletService, IWalletServiceData, IWalletServiceReset>();
 }
 
-void GameplayLifetimeScope::RegisterShopService(engine::di::ContainerBuilder&) {}
+void GameplayLifetimeScope::RegisterShopService(engine::di::ContainerBuilder& builder) {
+    builder.RegisterInstance<ShopServiceData>(data->shopServiceData.asset);
+    builder.Register<ShopService>(Lifetime::Singleton);
+}
 
-void GameplayLifetimeScope::RegisterProgressionService(engine::di::ContainerBuilder&) {}
+void GameplayLifetimeScope::RegisterProgressionService(engine::di::ContainerBuilder& builder) {
+    builder.RegisterInstance<ProgressionServiceData>(data->progressionServiceData.asset);
+    builder.Register<ProgressionService>(Lifetime::Singleton);
+}
 
 void GameplayLifetimeScope::RegisterEnergyService(engine::di::ContainerBuilder& builder) {
     builder.RegisterInstance<EnergyServiceData>(data->energyServiceData.asset);

@@ -17,6 +17,8 @@
 #include "game/core/units/UnitService.h"
 #include "game/gameplay/scope/GameplayLifetimeScope.h"
 #include "game/gameplay/scope/GameplayPresenter.h"
+#include "game/gameplay/shop/ProgressionService.h"
+#include "game/gameplay/shop/ShopService.h"
 #include "harness/GameHarness.h"
 
 namespace {
@@ -234,3 +236,16 @@ TEST_F(GameplayScopeTest, TheLoadingScreenOutlivesTheGameSceneItWasOpenedFrom) {
 }
 
 }  // namespace
+
+TEST_F(GameplayScopeTest, TheShopAndTheUpgradesReadTheScenesData) {
+    auto& scope = LoadGame();
+    h.app.Step();
+    auto shop = scope.GetContainer()->Resolve<game::ShopService>();
+    auto progression = scope.GetContainer()->Resolve<game::ProgressionService>();
+    EXPECT_GT(shop->GetTunaCost(), 0);
+    // A fresh crew at the default maxima with no money has the lowest reach.
+    EXPECT_EQ(progression->GetSkill(), 0.0f);
+    EXPECT_TRUE(progression->GetOxygenProgression().Progression.has_value());
+    EXPECT_FALSE(progression->IsLoaded());
+    EXPECT_EQ(h.log->Count(engine::LogLevel::Error), 0u);
+}
