@@ -9,7 +9,10 @@
 #include "game/core/catalogue/InventoryServiceData.h"
 #include "game/core/catalogue/UnitServiceData.h"
 #include "game/core/reactions/SurfacesServiceData.h"
+#include "game/core/selection/PlacementServiceData.h"
+#include "game/core/selection/SelectionServiceData.h"
 #include "game/core/units/PlayerStatsData.h"
+#include "game/gameplay/drop/DropFeatureData.h"
 #include "game/gameplay/energy/EnergyServiceData.h"
 #include "game/gameplay/fired/FiredFeatureData.h"
 #include "game/gameplay/weather/WeatherSystemData.h"
@@ -21,19 +24,23 @@ namespace game {
 class GameplayLifetimeData : public engine::DataAsset {
 public:
     engine::AssetRef<SurfacesServiceData> surfaceServiceData;
+    engine::AssetRef<SelectionServiceData> selectionServiceData;
     engine::AssetRef<BookServiceData> bookServiceData;
     engine::AssetRef<UnitServiceData> unitServiceData;
     engine::AssetRef<InventoryServiceData> inventoryServiceData;
     engine::AssetRef<PlayerRaycastData> playerRaycastData;
     engine::AssetRef<PlayerAlertsData> playerAlertsData;
     engine::AssetRef<PlayerStatsData> playerStatsData;
+    engine::AssetRef<DropFeatureData> dropFeatureData;
     engine::AssetRef<EnergyServiceData> energyServiceData;
     engine::AssetRef<WeatherSystemData> weatherSystemData;
+    engine::AssetRef<PlacementServiceData> placementServiceData;
     engine::AssetRef<FiredFeatureData> firedFeatureData;
 
-    ENGINE_FIELDS(GameplayLifetimeData, surfaceServiceData, bookServiceData, unitServiceData,
-                  inventoryServiceData, playerRaycastData, playerAlertsData, playerStatsData,
-                  energyServiceData, weatherSystemData, firedFeatureData)
+    ENGINE_FIELDS(GameplayLifetimeData, surfaceServiceData, selectionServiceData, bookServiceData,
+                  unitServiceData, inventoryServiceData, playerRaycastData, playerAlertsData, playerStatsData,
+                  dropFeatureData, energyServiceData, weatherSystemData, placementServiceData,
+                  firedFeatureData)
 };
 
 }  // namespace game
