@@ -6,6 +6,10 @@
 
 #include "engine/di/Container.h"
 #include "engine/time/Time.h"
+#include "game/characters/player/ILocalPlayer.h"
+#include "game/gameplay/flow/PersistentData.h"
+#include "game/gameplay/flow/SingleStorageService.h"
+#include "game/gameplay/mission/MissionSystem.h"
 #include "game/gameplay/scope/GameplayLifetimeScope.h"
 #include "game/gameplay/wallet/IWalletService.h"
 #include "game/gameplay/weather/WeatherSystem.h"
@@ -29,20 +33,38 @@ void GameReport::Attach(game::GameplayLifetimeScope& scope) {
         _subscriptions.push_back(wallet->OnAmountChangedEvent().Connect(this, &GameReport::OnWalletChanged));
         Line() << "wallet " << wallet->GetAmount() << '\n';
     }
+    _player = container->TryResolve<game::ILocalPlayer>();
+    if (auto mission = container->TryResolve<game::MissionSystem>())
+        _subscriptions.push_back(mission->OnMissionDayStateEvent.Connect(this, &GameReport::OnMissionDay));
+    if (auto storage = container->TryResolve<game::SingleStorageService>())
+        _subscriptions.push_back(storage->OnStorageSavedEvent.Connect(this, &GameReport::OnSaved));
 }
 
 void GameReport::Detach() {
     _subscriptions.clear();
     _weather.reset();
+    _player.reset();
+    _playerShown = false;
     _lastHour = -1;
 }
 
 void GameReport::AfterFrame() {
+    ShowPlayer();
     if (!_weather || !_weather->IsInitialized()) return;
     const auto hour = static_cast<int32_t>(std::floor(_weather->GetTime()));
     if (hour == _lastHour) return;
     _lastHour = hour;
     Line() << "clock " << std::setw(2) << std::setfill('0') << hour << ":00" << std::setfill(' ') << '\n';
+}
+
+void GameReport::ShowPlayer() {
+    if (!_player) return;
+    const engine::Vector3 at = _player->GetPosition();
+    if (_playerShown && engine::vec::Distance(at, _playerShownAt) < 1.0f) return;
+    _playerShown = true;
+    _playerShownAt = at;
+    Line() << "player at (" << engine::FormatFloat(at.x, 1) << ", " << engine::FormatFloat(at.y, 1) << ", "
+           << engine::FormatFloat(at.z, 1) << ")\n";
 }
 
 void GameReport::OnDayChanged() {
@@ -53,5 +75,19 @@ void GameReport::OnDayChanged() {
 }
 
 void GameReport::OnWalletChanged(int32_t amount) { Line() << "wallet " << amount << '\n'; }
+
+void GameReport::OnMissionDay(game::MissionDayStateEvent state) {
+    Line() << "day " << state.Day << ": quota " << state.Quota << ", profit " << state.Profit
+           << ", days left " << state.DaysLeft << '\n';
+}
+
+void GameReport::OnSaved(const game::PersistentData& data) {
+    const int32_t wallet = data.wallet.amount ? data.wallet.amount->GetValue() : 0;
+    const auto minutes = static_cast<int32_t>(std::floor(data.time * 60.0f));
+    Line() << "saved: day " << data.mission.day << ", days left " << data.mission.left << ", profit "
+           << data.mission.profit << " of " << data.mission.quota << ", wallet " << wallet << ", clock "
+           << std::setw(2) << std::setfill('0') << minutes / 60 << ':' << std::setw(2) << minutes % 60
+           << std::setfill(' ') << '\n';
+}
 
 }  // namespace app

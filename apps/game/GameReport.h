@@ -6,19 +6,24 @@
 #include <vector>
 
 #include "engine/core/Subscription.h"
+#include "engine/math/Math.h"
 #include "engine/scene/Ref.h"
 
 namespace game {
 class GameplayLifetimeScope;
 class WeatherSystem;
+class ILocalPlayer;
+struct MissionDayStateEvent;
+struct PersistentData;
 }  // namespace game
 
 namespace app {
 
 // Follows a single-player game while its scene runs and prints what the player would see change:
-// the clock by the hour, each day change, the wallet. It listens to what the game scope has
-// built; a part of the game that is not there is simply not reported. It counts the day changes
-// it saw, so that a run can stop after a number of in-game days.
+// the clock by the hour, each day change, the mission's day (quota, profit, days left), the
+// wallet, each save, and where the local player stands each time it has gone a metre. It listens to what the
+// game scope has built; a part of the game that is not there is simply not reported. It counts the day
+// changes it saw, so that a run can stop after a number of in-game days.
 class GameReport {
 public:
     explicit GameReport(std::ostream& out);
@@ -29,7 +34,8 @@ public:
     // Starts following the game of a built scope, after ending what it followed before.
     void Attach(game::GameplayLifetimeScope& scope);
     void Detach();
-    // Once a frame: the clock's hour. Allocates nothing while the hour stays the same.
+    // Once a frame: the clock's hour and the player's place. Allocates nothing while neither
+    // has changed enough to show.
     void AfterFrame();
 
     int64_t DayChanges() const { return _dayChanges; }
@@ -38,11 +44,17 @@ public:
 
 private:
     std::ostream& Line();
+    void ShowPlayer();
     void OnDayChanged();
     void OnWalletChanged(int32_t amount);
+    void OnMissionDay(game::MissionDayStateEvent state);
+    void OnSaved(const game::PersistentData& data);
 
     std::ostream& _out;
     std::shared_ptr<game::WeatherSystem> _weather;
+    std::shared_ptr<game::ILocalPlayer> _player;
+    bool _playerShown = false;
+    engine::Vector3 _playerShownAt{0.0f, 0.0f, 0.0f};
     std::vector<engine::Subscription> _subscriptions;
     int64_t _dayChanges = 0;
     int64_t _dayLimit = 0;

@@ -8,8 +8,10 @@
 #include "game/gameplay/fired/FiredView.h"
 #include "game/gameplay/mission/MissionSystemData.h"
 #include "game/gameplay/mission/MissionViews.h"
+#include "game/gameplay/reactions/ReactionsSystemData.h"
 #include "game/gameplay/scope/GameplayLifetimeData.h"
 #include "game/gameplay/scope/GameplayLifetimeScope.h"
+#include "game/gameplay/vitals/VitalsData.h"
 #include "game/gameplay/wallet/UIWalletView.h"
 #include "game/gameplay/weather/WeatherSystemData.h"
 #include "game/gameplay/weather/WeatherViews.h"
@@ -25,6 +27,10 @@ void RegisterGameplayTypes(engine::TypeRegistry& registry) {
     registry.RegisterDataAsset<GameplayLifetimeData>();
     registry.RegisterDataAsset<EnergyServiceData>();
     registry.RegisterDataAsset<WeatherSystemData>();
+    registry.RegisterDataAsset<StaminaSystemData>();
+    registry.RegisterDataAsset<OxygenSystemData>();
+    registry.RegisterDataAsset<EnergySystemData>();
+    registry.RegisterDataAsset<ReactionsSystemData>();
     registry.RegisterComponent<UIWalletView>();
     registry.RegisterComponent<WeatherView>();
     registry.RegisterComponent<LightingView>();

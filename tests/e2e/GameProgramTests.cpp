@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -212,6 +213,32 @@ TEST(GameProgram, ATapOnPlayLoadsTheGame) {
         "active scene Game",
     };
     for (size_t at : InOrder(run.output, lines)) EXPECT_NE(at, std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("[error]"), std::string::npos) << run.output;
+    std::filesystem::remove_all(dataDir);
+}
+
+// Keys and a drag from a script drive the player's body in the game scene: it walks forward
+// from where it spawned, turns with the drag and leaves the ground with the jump.
+TEST(GameProgram, AScriptWalksThePlayerInTheGame) {
+    const auto dataDir = TempDataDir("walk");
+    const RunResult run = RunGame("--seconds 8 --script scripts/PlayAndWalk --data-dir " + dataDir.string());
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    struct Place {
+        float x, y, z;
+    };
+    std::vector<Place> places;
+    const std::regex line(R"(\] player at \((-?[0-9.]+), (-?[0-9.]+), (-?[0-9.]+)\))");
+    for (auto it = std::sregex_iterator(run.output.begin(), run.output.end(), line);
+         it != std::sregex_iterator(); ++it)
+        places.push_back({std::stof((*it)[1].str()), std::stof((*it)[2].str()), std::stof((*it)[3].str())});
+    ASSERT_GE(places.size(), 3u) << run.output;
+    const Place& start = places.front();
+    const Place& end = places.back();
+    EXPECT_GT(end.z - start.z, 5.0f) << "walked forward\n" << run.output;
+    EXPECT_GT(end.x - start.x, 1.0f) << "turned right with the drag\n" << run.output;
+    float highest = start.y;
+    for (const Place& p : places) highest = std::max(highest, p.y);
+    EXPECT_GT(highest - start.y, 0.5f) << "jumped\n" << run.output;
     EXPECT_EQ(run.output.find("[error]"), std::string::npos) << run.output;
     std::filesystem::remove_all(dataDir);
 }

@@ -72,11 +72,17 @@ void SingleStorageService::KeepUnreadable(const std::string& reason) {
 }
 
 void SingleStorageService::Save(const PersistentData& data) {
-    OnSaveComplete(engine::storage::SaveUtility(Store()).Save(Storage, PersistentDataJson::Write(data)));
+    OnSaveComplete(engine::storage::SaveUtility(Store()).Save(Storage, PersistentDataJson::Write(data)),
+                   data);
 }
 
-void SingleStorageService::OnSaveComplete(const engine::storage::SaveResult& result) {
-    if (!result.success) engine::Log::Error(SaveFailedPrefix + result.message);
+void SingleStorageService::OnSaveComplete(const engine::storage::SaveResult& result,
+                                          const PersistentData& data) {
+    if (!result.success) {
+        engine::Log::Error(SaveFailedPrefix + result.message);
+        return;
+    }
+    OnStorageSavedEvent.Raise(data);
 }
 
 }  // namespace game

@@ -21,6 +21,8 @@ public:
     engine::Event<const PersistentData&> OnStorageDataLoadedEvent;
     // No record, or one that could not be read.
     engine::Event<> OnStorageEmptyLoadedEvent;
+    // A record was stored; for whoever follows the game's progress (the program's report).
+    engine::Event<const PersistentData&> OnStorageSavedEvent;
 
     SingleStorageService();
 
@@ -30,7 +32,7 @@ public:
 private:
     engine::storage::IKeyValueStore& Store() const;
     void OnLoadComplete(const engine::storage::LoadResult& result);
-    void OnSaveComplete(const engine::storage::SaveResult& result);
+    void OnSaveComplete(const engine::storage::SaveResult& result, const PersistentData& data);
     // Copies the stored value, as it is, under a free key, so the new game's first save does
     // not destroy what the player may still recover.
     void KeepUnreadable(const std::string& reason);

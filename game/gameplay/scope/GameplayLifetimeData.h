@@ -15,6 +15,7 @@
 #include "game/gameplay/drop/DropFeatureData.h"
 #include "game/gameplay/energy/EnergyServiceData.h"
 #include "game/gameplay/fired/FiredFeatureData.h"
+#include "game/gameplay/vitals/VitalsData.h"
 #include "game/gameplay/weather/WeatherSystemData.h"
 
 namespace game {
@@ -28,19 +29,22 @@ public:
     engine::AssetRef<BookServiceData> bookServiceData;
     engine::AssetRef<UnitServiceData> unitServiceData;
     engine::AssetRef<InventoryServiceData> inventoryServiceData;
+    engine::AssetRef<OxygenSystemData> oxygenSystemData;
+    engine::AssetRef<StaminaSystemData> staminaSystemData;
     engine::AssetRef<PlayerRaycastData> playerRaycastData;
     engine::AssetRef<PlayerAlertsData> playerAlertsData;
     engine::AssetRef<PlayerStatsData> playerStatsData;
     engine::AssetRef<DropFeatureData> dropFeatureData;
     engine::AssetRef<EnergyServiceData> energyServiceData;
+    engine::AssetRef<EnergySystemData> energySystemData;
     engine::AssetRef<WeatherSystemData> weatherSystemData;
     engine::AssetRef<PlacementServiceData> placementServiceData;
     engine::AssetRef<FiredFeatureData> firedFeatureData;
 
     ENGINE_FIELDS(GameplayLifetimeData, surfaceServiceData, selectionServiceData, bookServiceData,
-                  unitServiceData, inventoryServiceData, playerRaycastData, playerAlertsData, playerStatsData,
-                  dropFeatureData, energyServiceData, weatherSystemData, placementServiceData,
-                  firedFeatureData)
+                  unitServiceData, inventoryServiceData, oxygenSystemData, staminaSystemData,
+                  playerRaycastData, playerAlertsData, playerStatsData, dropFeatureData, energyServiceData,
+                  energySystemData, weatherSystemData, placementServiceData, firedFeatureData)
 };
 
 }  // namespace game

@@ -46,6 +46,11 @@
 #include "game/gameplay/game/GameService.h"
 #include "game/gameplay/lifecycle/LifecycleSystem.h"
 #include "game/gameplay/scope/GameplayPresenter.h"
+#include "game/gameplay/vitals/DamageSystem.h"
+#include "game/gameplay/vitals/EnergySystem.h"
+#include "game/gameplay/vitals/OxygenSystem.h"
+#include "game/gameplay/vitals/OxygenatedZoneSystem.h"
+#include "game/gameplay/vitals/StaminaSystem.h"
 #include "game/gameplay/wallet/UIWalletPresenter.h"
 #include "game/gameplay/wallet/UIWalletView.h"
 #include "game/gameplay/wallet/WalletService.h"
@@ -135,6 +140,8 @@ void GameplayLifetimeScope::OnBuildCallback(engine::di::IObjectResolver& resolve
     Eager<ActionFeature>(resolver);
     Eager<UIWalletPresenter>(resolver);
     Eager<DropFeature>(resolver);
+    Eager<OxygenatedZoneSystem>(resolver);
+    Eager<DamageSystem>(resolver);
     Eager<FiredFeature>(resolver);
     Eager<ReviewService>(resolver);
     Eager<GameplayPresenter>(resolver);
@@ -309,11 +316,21 @@ void GameplayLifetimeScope::RegisterFiredFeature(engine::di::ContainerBuilder& b
     builder.Register<FiredFeature>(Lifetime::Singleton);
 }
 
-void GameplayLifetimeScope::RegisterOxygenSystem(engine::di::ContainerBuilder&) {}
+void GameplayLifetimeScope::RegisterOxygenSystem(engine::di::ContainerBuilder& builder) {
+    builder.RegisterInstance<OxygenSystemData>(data->oxygenSystemData.asset);
+    builder.Register<OxygenatedZoneSystem>(Lifetime::Singleton);
+    builder.RegisterEntryPoint<OxygenSystem>(Lifetime::Singleton);
+}
 
-void GameplayLifetimeScope::RegisterStaminaSystem(engine::di::ContainerBuilder&) {}
+void GameplayLifetimeScope::RegisterStaminaSystem(engine::di::ContainerBuilder& builder) {
+    builder.RegisterInstance<StaminaSystemData>(data->staminaSystemData.asset);
+    builder.RegisterEntryPoint<StaminaSystem>(Lifetime::Singleton);
+}
 
-void GameplayLifetimeScope::RegisterEnergySystem(engine::di::ContainerBuilder&) {}
+void GameplayLifetimeScope::RegisterEnergySystem(engine::di::ContainerBuilder& builder) {
+    builder.RegisterInstance<EnergySystemData>(data->energySystemData.asset);
+    builder.RegisterEntryPoint<EnergySystem>(Lifetime::Singleton);
+}
 
 void GameplayLifetimeScope::RegisterWeatherSystem(engine::di::ContainerBuilder& builder) {
     builder.RegisterComponentInHierarchy<UITimeView>();
@@ -328,7 +345,9 @@ void GameplayLifetimeScope::RegisterWeatherSystem(engine::di::ContainerBuilder& 
 
 void GameplayLifetimeScope::RegisterReactionsSystem(engine::di::ContainerBuilder&) {}
 
-void GameplayLifetimeScope::RegisterDamageSystem(engine::di::ContainerBuilder&) {}
+void GameplayLifetimeScope::RegisterDamageSystem(engine::di::ContainerBuilder& builder) {
+    builder.Register<DamageSystem>(Lifetime::Singleton);
+}
 
 void GameplayLifetimeScope::RegisterAISystem(engine::di::ContainerBuilder&) {}
 

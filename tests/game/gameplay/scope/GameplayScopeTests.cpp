@@ -101,8 +101,9 @@ TEST_F(GameplayScopeTest, TheBuildCallbackMakesItsObjectsInOrderBeforeTheEntryPo
     const auto& records = container.CreationOrder();
     const std::set<std::string> made = Made(container);
     for (const char* name :
-         {"UIWalletPresenter", "FiredFeature", "ReviewService", "GameplayPresenter", "WeatherPauseSystem",
-          "SinglePlayerFacade", "MainCameraPresenter", "KPlayer", "WeatherSystem", "LifecycleSystem"})
+         {"UIWalletPresenter", "OxygenatedZoneSystem", "DamageSystem", "FiredFeature", "ReviewService",
+          "GameplayPresenter", "WeatherPauseSystem", "SinglePlayerFacade", "MainCameraPresenter", "KPlayer",
+          "OxygenSystem", "StaminaSystem", "EnergySystem", "WeatherSystem", "LifecycleSystem"})
         EXPECT_TRUE(made.count(name)) << name;
 
     // Asked for from outside any construction, the callback's objects come in its order; one
