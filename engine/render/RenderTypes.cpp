@@ -3,6 +3,7 @@
 #include "engine/assets/TypeRegistry.h"
 #include "engine/render/Camera.h"
 #include "engine/render/CameraBrain.h"
+#include "engine/render/HighlightManager.h"
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Renderer.h"
@@ -21,6 +22,7 @@ void RegisterRenderTypes(TypeRegistry& registry) {
     registry.RegisterComponent<FreeLookCamera>();
     registry.RegisterComponent<CameraBrain>();
     registry.RegisterComponent<Sky>();
+    registry.RegisterComponent<HighlightManager>();
     registry.RegisterComponent<SkyCycle>();
     registry.RegisterDataAsset<RendererFeature>();
 }

@@ -25,6 +25,8 @@
 #include "game/core/scenes/SceneLoaderView.h"
 #include "game/core/scenes/SceneServiceData.h"
 #include "game/core/scope/BootstrapperLifetimeScope.h"
+#include "game/core/selection/PlacementServiceData.h"
+#include "game/core/selection/SelectionServiceData.h"
 #include "game/core/services/CoroutineView.h"
 #include "game/core/services/DisplayServiceData.h"
 #include "game/core/settings/SettingsServiceData.h"
@@ -45,6 +47,8 @@ void RegisterCoreTypes(engine::TypeRegistry& registry) {
     registry.RegisterDataAsset<SceneServiceData>();
     registry.RegisterDataAsset<SettingsServiceData>();
     registry.RegisterDataAsset<AdvertsServiceData>();
+    registry.RegisterDataAsset<SelectionServiceData>();
+    registry.RegisterDataAsset<PlacementServiceData>();
     registry.RegisterComponent<SettingsView>();
     // UI animation components.
     registry.RegisterComponent<AnimationChangeLocalRotation>();

@@ -1,6 +1,7 @@
 #include "game/gameplay/GameplayTypes.h"
 
 #include "engine/assets/TypeRegistry.h"
+#include "game/gameplay/drop/DropFeatureData.h"
 #include "game/gameplay/energy/EnergyServiceData.h"
 #include "game/gameplay/fired/FiredBeamView.h"
 #include "game/gameplay/fired/FiredFeatureData.h"
@@ -22,6 +23,7 @@ namespace game {
 
 void RegisterGameplayTypes(engine::TypeRegistry& registry) {
     registry.RegisterDataAsset<FiredFeatureData>();
+    registry.RegisterDataAsset<DropFeatureData>();
     registry.RegisterComponent<FiredBeamView>();
     registry.RegisterComponent<FiredView>();
     registry.RegisterComponent<GameplayLifetimeScope>();

@@ -9,7 +9,10 @@
 #include "game/core/catalogue/InventoryServiceData.h"
 #include "game/core/catalogue/UnitServiceData.h"
 #include "game/core/reactions/SurfacesServiceData.h"
+#include "game/core/selection/PlacementServiceData.h"
+#include "game/core/selection/SelectionServiceData.h"
 #include "game/core/units/PlayerStatsData.h"
+#include "game/gameplay/drop/DropFeatureData.h"
 #include "game/gameplay/energy/EnergyServiceData.h"
 #include "game/gameplay/fired/FiredFeatureData.h"
 #include "game/gameplay/shop/ProgressionServiceData.h"
@@ -24,6 +27,7 @@ namespace game {
 class GameplayLifetimeData : public engine::DataAsset {
 public:
     engine::AssetRef<SurfacesServiceData> surfaceServiceData;
+    engine::AssetRef<SelectionServiceData> selectionServiceData;
     engine::AssetRef<BookServiceData> bookServiceData;
     engine::AssetRef<UnitServiceData> unitServiceData;
     engine::AssetRef<InventoryServiceData> inventoryServiceData;
@@ -32,17 +36,20 @@ public:
     engine::AssetRef<PlayerRaycastData> playerRaycastData;
     engine::AssetRef<PlayerAlertsData> playerAlertsData;
     engine::AssetRef<PlayerStatsData> playerStatsData;
+    engine::AssetRef<DropFeatureData> dropFeatureData;
     engine::AssetRef<EnergyServiceData> energyServiceData;
     engine::AssetRef<EnergySystemData> energySystemData;
-    engine::AssetRef<WeatherSystemData> weatherSystemData;
-    engine::AssetRef<FiredFeatureData> firedFeatureData;
     engine::AssetRef<ShopServiceData> shopServiceData;
+    engine::AssetRef<WeatherSystemData> weatherSystemData;
+    engine::AssetRef<PlacementServiceData> placementServiceData;
     engine::AssetRef<ProgressionServiceData> progressionServiceData;
+    engine::AssetRef<FiredFeatureData> firedFeatureData;
 
-    ENGINE_FIELDS(GameplayLifetimeData, surfaceServiceData, bookServiceData, unitServiceData,
-                  inventoryServiceData, oxygenSystemData, staminaSystemData, playerRaycastData,
-                  playerAlertsData, playerStatsData, energyServiceData, energySystemData, weatherSystemData,
-                  firedFeatureData, shopServiceData, progressionServiceData)
+    ENGINE_FIELDS(GameplayLifetimeData, surfaceServiceData, selectionServiceData, bookServiceData,
+                  unitServiceData, inventoryServiceData, oxygenSystemData, staminaSystemData,
+                  playerRaycastData, playerAlertsData, playerStatsData, dropFeatureData, energyServiceData,
+                  energySystemData, shopServiceData, weatherSystemData, placementServiceData,
+                  progressionServiceData, firedFeatureData)
 };
 
 }  // namespace game

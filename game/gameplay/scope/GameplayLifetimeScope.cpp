@@ -28,11 +28,16 @@
 #include "game/core/reactions/SurfacesService.h"
 #include "game/core/review/CalendarService.h"
 #include "game/core/review/ReviewService.h"
+#include "game/core/selection/PlacementService.h"
+#include "game/core/selection/SelectionService.h"
 #include "game/core/settings/SettingsPresenter.h"
 #include "game/core/settings/SettingsView.h"
 #include "game/core/units/UnitFactories.h"
 #include "game/core/units/UnitService.h"
 #include "game/core/units/UnitView.h"
+#include "game/gameplay/drop/ActionFeature.h"
+#include "game/gameplay/drop/DropFeature.h"
+#include "game/gameplay/drop/FlashlightToggle.h"
 #include "game/gameplay/energy/EnergyService.h"
 #include "game/gameplay/fired/FiredFeature.h"
 #include "game/gameplay/fired/FiredView.h"
@@ -132,7 +137,11 @@ void GameplayLifetimeScope::OnBuildCallback(engine::di::IObjectResolver& resolve
     InjectSceneUnits(resolver);
     // Each exists, and has subscribed to what it listens to, before the first frame. A resolve
     // makes the dependencies that do not exist yet first, so some come earlier than their line.
+    // The HUD's input presenter makes the action feature as its dependency; until the HUD is
+    // in the scene, the feature is made here so that the Action press works.
+    Eager<ActionFeature>(resolver);
     Eager<UIWalletPresenter>(resolver);
+    Eager<DropFeature>(resolver);
     Eager<OxygenatedZoneSystem>(resolver);
     Eager<DamageSystem>(resolver);
     Eager<FiredFeature>(resolver);
@@ -212,7 +221,11 @@ void GameplayLifetimeScope::RegisterInventoryService(engine::di::ContainerBuilde
     builder.Register<InventoryService>(Lifetime::Singleton);
 }
 
-void GameplayLifetimeScope::RegisterSelectionService(engine::di::ContainerBuilder&) {}
+void GameplayLifetimeScope::RegisterSelectionService(engine::di::ContainerBuilder& builder) {
+    builder.RegisterComponentInNewTemplate<engine::render::HighlightManager>(
+        data->selectionServiceData->HighlightManager(), Lifetime::Singleton);
+    builder.RegisterEntryPoint<SelectionService>(Lifetime::Singleton).AsSelf();
+}
 
 void GameplayLifetimeScope::RegisterWalletService(engine::di::ContainerBuilder& builder) {
     builder.RegisterComponentInHierarchy<UIWalletView>();
@@ -240,7 +253,10 @@ void GameplayLifetimeScope::RegisterSpawnService(engine::di::ContainerBuilder& b
     builder.Register<SingleSpawnService>(Lifetime::Singleton).As<ISpawnService, IDespawnService>();
 }
 
-void GameplayLifetimeScope::RegisterPlacementService(engine::di::ContainerBuilder&) {}
+void GameplayLifetimeScope::RegisterPlacementService(engine::di::ContainerBuilder& builder) {
+    builder.RegisterInstance<PlacementServiceData>(data->placementServiceData.asset);
+    builder.Register<PlacementService>(Lifetime::Singleton);
+}
 
 void GameplayLifetimeScope::RegisterGameAnalyticsService(engine::di::ContainerBuilder&) {}
 
@@ -267,9 +283,15 @@ void GameplayLifetimeScope::RegisterScannerFeature(engine::di::ContainerBuilder&
 
 void GameplayLifetimeScope::RegisterInteractionFeature(engine::di::ContainerBuilder&) {}
 
-void GameplayLifetimeScope::RegisterActionFeature(engine::di::ContainerBuilder&) {}
+void GameplayLifetimeScope::RegisterActionFeature(engine::di::ContainerBuilder& builder) {
+    builder.Register<ActionFeature>(Lifetime::Singleton);
+    builder.Register<FlashlightToggle>(Lifetime::Singleton).As<IFlashlightToggle>();
+}
 
-void GameplayLifetimeScope::RegisterDropFeature(engine::di::ContainerBuilder&) {}
+void GameplayLifetimeScope::RegisterDropFeature(engine::di::ContainerBuilder& builder) {
+    builder.RegisterInstance<DropFeatureData>(data->dropFeatureData.asset);
+    builder.Register<DropFeature>(Lifetime::Singleton);
+}
 
 void GameplayLifetimeScope::RegisterMarketFeature(engine::di::ContainerBuilder&) {}
 
