@@ -11,27 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "GameProcess.h"
 #include "harness/TempDirectory.h"
 
 namespace {
 
-struct RunResult {
-    int exitCode = -1;
-    std::string output;
-};
-
-RunResult RunGame(const std::string& args) {
-    const std::string command = std::string(GAME_BINARY) + " " + args + " 2>&1";
-    RunResult result;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return result;
-    std::array<char, 4096> buffer{};
-    size_t n = 0;
-    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) result.output.append(buffer.data(), n);
-    const int status = pclose(pipe);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
-}
+using e2e::RunGame;
+using e2e::RunResult;
 
 std::filesystem::path TempDataDir(const std::string& name) {
     auto dir = std::filesystem::temp_directory_path() /
