@@ -81,27 +81,37 @@ struct WriteContext {
     std::vector<std::shared_ptr<const Template>> heldTemplates;
 };
 
+inline std::string FieldPath(const std::string& prefix, const char* name) {
+    return prefix.empty() ? std::string(name) : prefix + "." + name;
+}
+
+// A type's field checks report as field errors of the record being read, under its path.
+class ContextProblems final : public FieldProblems {
+public:
+    ContextProblems(const ReadContext& ctx, std::string prefix) : _ctx(ctx), _prefix(std::move(prefix)) {}
+
+protected:
+    void Report(std::string_view field, const std::string& message) override {
+        _ctx.FieldError(FieldPath(_prefix, std::string(field).c_str()), message);
+    }
+
+private:
+    const ReadContext& _ctx;
+    std::string _prefix;
+};
+
 // Runs a type's field checks (engine::HasFieldChecks) on an instance filled in code; throws
 // AssetException with every problem, each naming `owner` ("AnimatorController 'Door'").
 template <HasFieldChecks T>
 void CheckFieldsInCode(T& record, const std::string& owner) {
-    class Collector final : public FieldProblems {
-    public:
-        explicit Collector(const std::string& o) : _owner(o) {}
-        std::vector<std::string> problems;
-
-    protected:
-        void Report(std::string_view field, const std::string& message) override {
-            problems.push_back("(made in code): " + _owner + ": field '" + std::string(field) +
-                               "': " + message);
-        }
-
-    private:
-        const std::string& _owner;
-    };
-    Collector collector(owner);
-    record.OnFieldsRead(collector);
-    if (!collector.problems.empty()) throw AssetException(std::move(collector.problems));
+    std::vector<std::string> problems;
+    ReadContext ctx;
+    ctx.file = "(made in code)";
+    ctx.owner = owner;
+    ctx.errors = &problems;
+    ContextProblems reporter(ctx, "");
+    record.OnFieldsRead(reporter);
+    if (!problems.empty()) throw AssetException(std::move(problems));
 }
 
 const char* JsonTypeName(const Json& value);

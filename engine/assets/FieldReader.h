@@ -59,10 +59,6 @@ struct IsObjectRef<Ref<T>> : std::true_type {
 template <class>
 inline constexpr bool DependentFalse = false;
 
-inline std::string FieldPath(const std::string& prefix, const char* name) {
-    return prefix.empty() ? std::string(name) : prefix + "." + name;
-}
-
 template <class T>
 void Read(const Json& json, T& value, ReadContext& ctx, const std::string& path);
 
@@ -114,21 +110,8 @@ void ReadRecord(const Json& json, T& record, ReadContext& ctx, const std::string
     if constexpr (HasFieldChecks<T>) {
         // Only a record whose fields read cleanly is checked, so one mistake is reported once.
         if (ctx.ErrorCount() != before) return;
-        class Reporter final : public FieldProblems {
-        public:
-            Reporter(ReadContext& c, const std::string& p) : _ctx(c), _prefix(p) {}
-
-        protected:
-            void Report(std::string_view field, const std::string& message) override {
-                _ctx.FieldError(FieldPath(_prefix, std::string(field).c_str()), message);
-            }
-
-        private:
-            ReadContext& _ctx;
-            const std::string& _prefix;
-        };
-        Reporter reporter(ctx, prefix);
-        record.OnFieldsRead(reporter);
+        ContextProblems problems(ctx, prefix);
+        record.OnFieldsRead(problems);
     }
 }
 
