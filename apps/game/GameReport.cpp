@@ -7,10 +7,14 @@
 #include "engine/di/Container.h"
 #include "engine/time/Time.h"
 #include "game/characters/player/ILocalPlayer.h"
+#include "game/core/presenters/DoorPresenter.h"
+#include "game/core/units/UnitService.h"
+#include "game/core/units/UnitView.h"
 #include "game/gameplay/flow/PersistentData.h"
 #include "game/gameplay/flow/SingleStorageService.h"
 #include "game/gameplay/mission/MissionSystem.h"
 #include "game/gameplay/scope/GameplayLifetimeScope.h"
+#include "game/gameplay/station/StationFeature.h"
 #include "game/gameplay/wallet/IWalletService.h"
 #include "game/gameplay/weather/WeatherSystem.h"
 
@@ -38,6 +42,48 @@ void GameReport::Attach(game::GameplayLifetimeScope& scope) {
         _subscriptions.push_back(mission->OnMissionDayStateEvent.Connect(this, &GameReport::OnMissionDay));
     if (auto storage = container->TryResolve<game::SingleStorageService>())
         _subscriptions.push_back(storage->OnStorageSavedEvent.Connect(this, &GameReport::OnSaved));
+    if (auto units = container->TryResolve<game::UnitService>()) {
+        const auto& interactables = units->GetInteractables();
+        for (const auto& [view, presenter] : interactables->GetPresenters()) FollowDoor(presenter);
+        _subscriptions.push_back(
+            interactables->OnUnitRegisteredEvent.Connect(this, &GameReport::OnInteractableRegistered));
+    }
+    if (auto station = container->TryResolve<game::StationFeature>()) {
+        game::DoorState& doors = station->GetDoorState();
+        Line() << "station doors " << (doors.IsClosed() ? "closed" : "open") << ", energy "
+               << engine::FormatFloat(doors.GetEnergy(), 0) << "%\n";
+        _subscriptions.push_back(
+            doors.OnCloseDoorEvent.Connect([this] { Line() << "station doors close\n"; }));
+        _subscriptions.push_back(doors.OnOpenDoorEvent.Connect([this] { Line() << "station doors open\n"; }));
+        _subscriptions.push_back(doors.OnEnergyChangedEvent.Connect(this, &GameReport::OnStationEnergy));
+    }
+}
+
+void GameReport::OnInteractableRegistered(game::UnitView&,
+                                          const std::shared_ptr<game::InteractablePresenter>& presenter) {
+    FollowDoor(presenter);
+}
+
+void GameReport::FollowDoor(const std::shared_ptr<game::InteractablePresenter>& presenter) {
+    auto door = std::dynamic_pointer_cast<game::DoorPresenter>(presenter);
+    if (!door) return;
+    _subscriptions.push_back(
+        door->OnOpened.Connect([this](game::DoorPresenter& d) { OnDoorSwung(d, true); }));
+    _subscriptions.push_back(
+        door->OnClosed.Connect([this](game::DoorPresenter& d) { OnDoorSwung(d, false); }));
+}
+
+void GameReport::OnDoorSwung(game::DoorPresenter& door, bool opened) {
+    const game::UnitView* view = door.GetView();
+    Line() << "door '" << (view ? view->GetName() : std::string("?")) << "' " << (opened ? "opens" : "closes")
+           << '\n';
+}
+
+void GameReport::OnStationEnergy(float energy) {
+    const auto step = static_cast<int32_t>(std::ceil(energy / 10.0f));
+    if (step == _stationEnergyStep) return;
+    _stationEnergyStep = step;
+    Line() << "station energy " << engine::FormatFloat(energy, 0) << "%\n";
 }
 
 void GameReport::Detach() {
@@ -46,6 +92,7 @@ void GameReport::Detach() {
     _player.reset();
     _playerShown = false;
     _lastHour = -1;
+    _stationEnergyStep = -1;
 }
 
 void GameReport::AfterFrame() {

@@ -14,6 +14,8 @@
 #include "game/gameplay/shop/ProgressionServiceData.h"
 #include "game/gameplay/shop/RegressionViews.h"
 #include "game/gameplay/shop/ShopServiceData.h"
+#include "game/gameplay/station/StationFeatureData.h"
+#include "game/gameplay/station/StationView.h"
 #include "game/gameplay/vitals/VitalsData.h"
 #include "game/gameplay/wallet/UIWalletView.h"
 #include "game/gameplay/weather/WeatherSystemData.h"
@@ -46,6 +48,8 @@ void RegisterGameplayTypes(engine::TypeRegistry& registry) {
     registry.RegisterDataAsset<ProgressionServiceData>();
     registry.RegisterComponent<RegressionItemView>();
     registry.RegisterComponent<RegressionView>();
+    registry.RegisterDataAsset<StationFeatureData>();
+    registry.RegisterComponent<StationView>();
 }
 
 }  // namespace game

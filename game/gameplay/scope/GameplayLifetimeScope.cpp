@@ -44,10 +44,15 @@
 #include "game/gameplay/flow/SingleSpawnService.h"
 #include "game/gameplay/flow/SingleStorageService.h"
 #include "game/gameplay/game/GameService.h"
+#include "game/gameplay/interaction/DoorToggle.h"
+#include "game/gameplay/interaction/InteractionFeature.h"
 #include "game/gameplay/lifecycle/LifecycleSystem.h"
 #include "game/gameplay/scope/GameplayPresenter.h"
 #include "game/gameplay/shop/ProgressionService.h"
 #include "game/gameplay/shop/ShopService.h"
+#include "game/gameplay/station/StationFeature.h"
+#include "game/gameplay/station/StationPresenter.h"
+#include "game/gameplay/station/StationView.h"
 #include "game/gameplay/vitals/DamageSystem.h"
 #include "game/gameplay/vitals/EnergySystem.h"
 #include "game/gameplay/vitals/OxygenSystem.h"
@@ -141,6 +146,7 @@ void GameplayLifetimeScope::OnBuildCallback(engine::di::IObjectResolver& resolve
     // in the scene, the feature is made here so that the Action press works.
     Eager<ActionFeature>(resolver);
     Eager<UIWalletPresenter>(resolver);
+    Eager<InteractionFeature>(resolver);
     Eager<DropFeature>(resolver);
     Eager<OxygenatedZoneSystem>(resolver);
     Eager<DamageSystem>(resolver);
@@ -281,7 +287,19 @@ void GameplayLifetimeScope::RegisterAlertPaymentService(engine::di::ContainerBui
 
 void GameplayLifetimeScope::RegisterScannerFeature(engine::di::ContainerBuilder&) {}
 
-void GameplayLifetimeScope::RegisterInteractionFeature(engine::di::ContainerBuilder&) {}
+void GameplayLifetimeScope::RegisterInteractionFeature(engine::di::ContainerBuilder& builder) {
+    builder.Register<DoorToggle>(Lifetime::Singleton).As<IDoorToggle>();
+    // The market joins the scope with its own step; until it does, the sell point does nothing.
+    builder.RegisterFactory<InteractionFeature>(
+        [](engine::di::IObjectResolver& resolver) {
+            return std::make_shared<InteractionFeature>(
+                resolver.Resolve<InputMaster>(), resolver.Resolve<KPlayerInteractionRaycast>(),
+                resolver.Resolve<IPlayerFacade>(), resolver.Resolve<UnitService>(),
+                resolver.TryResolve<IMarketFeature>(), resolver.Resolve<IStationFeature>(),
+                resolver.Resolve<IDoorToggle>());
+        },
+        Lifetime::Singleton);
+}
 
 void GameplayLifetimeScope::RegisterActionFeature(engine::di::ContainerBuilder& builder) {
     builder.Register<ActionFeature>(Lifetime::Singleton);
@@ -295,7 +313,12 @@ void GameplayLifetimeScope::RegisterDropFeature(engine::di::ContainerBuilder& bu
 
 void GameplayLifetimeScope::RegisterMarketFeature(engine::di::ContainerBuilder&) {}
 
-void GameplayLifetimeScope::RegisterStationFeature(engine::di::ContainerBuilder&) {}
+void GameplayLifetimeScope::RegisterStationFeature(engine::di::ContainerBuilder& builder) {
+    builder.RegisterInstance<StationFeatureData>(data->stationFeatureData.asset);
+    builder.RegisterComponentInHierarchy<StationView>();
+    builder.Register<StationPresenter>(Lifetime::Singleton).As<IStationPresenter>();
+    builder.RegisterEntryPoint<StationFeature>(Lifetime::Singleton).As<IStationFeature>().AsSelf();
+}
 
 void GameplayLifetimeScope::RegisterTerminalFeature(engine::di::ContainerBuilder&) {}
 
