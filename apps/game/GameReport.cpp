@@ -7,6 +7,7 @@
 #include "engine/di/Container.h"
 #include "engine/time/Time.h"
 #include "game/characters/player/ILocalPlayer.h"
+#include "game/core/localization/LnFormat.h"
 #include "game/core/presenters/DoorPresenter.h"
 #include "game/core/units/UnitService.h"
 #include "game/core/units/UnitView.h"
@@ -51,7 +52,8 @@ void GameReport::Attach(game::GameplayLifetimeScope& scope) {
     if (auto station = container->TryResolve<game::StationFeature>()) {
         game::DoorState& doors = station->GetDoorState();
         Line() << "station doors " << (doors.IsClosed() ? "closed" : "open") << ", energy "
-               << engine::FormatFloat(doors.GetEnergy(), 0) << "%\n";
+               << game::LnFormat::Percents(doors.GetEnergy()) << '\n';
+        _stationEnergyStep = (engine::Mathf::CeilToInt(doors.GetEnergy()) + 9) / 10;
         _subscriptions.push_back(
             doors.OnCloseDoorEvent.Connect([this] { Line() << "station doors close\n"; }));
         _subscriptions.push_back(doors.OnOpenDoorEvent.Connect([this] { Line() << "station doors open\n"; }));
@@ -80,10 +82,11 @@ void GameReport::OnDoorSwung(game::DoorPresenter& door, bool opened) {
 }
 
 void GameReport::OnStationEnergy(float energy) {
-    const auto step = static_cast<int32_t>(std::ceil(energy / 10.0f));
+    // In tens of what the station's text shows.
+    const int32_t step = (engine::Mathf::CeilToInt(energy) + 9) / 10;
     if (step == _stationEnergyStep) return;
     _stationEnergyStep = step;
-    Line() << "station energy " << engine::FormatFloat(energy, 0) << "%\n";
+    Line() << "station energy " << game::LnFormat::Percents(energy) << '\n';
 }
 
 void GameReport::Detach() {
