@@ -57,6 +57,7 @@
 #include "game/gameplay/scope/GameplayPresenter.h"
 #include "game/gameplay/shop/ProgressionService.h"
 #include "game/gameplay/shop/ShopService.h"
+#include "game/gameplay/shop/UIRegressionPresenter.h"
 #include "game/gameplay/vitals/DamageSystem.h"
 #include "game/gameplay/vitals/EnergySystem.h"
 #include "game/gameplay/vitals/OxygenSystem.h"
@@ -150,6 +151,7 @@ void GameplayLifetimeScope::OnBuildCallback(engine::di::IObjectResolver& resolve
     // in the scene, the feature is made here so that the Action press works.
     Eager<ActionFeature>(resolver);
     Eager<UIWalletPresenter>(resolver);
+    Eager<UIRegressionPresenter>(resolver);
     Eager<SinglePlayerSettingsPresenter>(resolver);
     Eager<IMarketFeature>(resolver);
     Eager<DropFeature>(resolver);
@@ -257,6 +259,8 @@ void GameplayLifetimeScope::RegisterShopService(engine::di::ContainerBuilder& bu
 
 void GameplayLifetimeScope::RegisterProgressionService(engine::di::ContainerBuilder& builder) {
     builder.RegisterInstance<ProgressionServiceData>(data->progressionServiceData.asset);
+    builder.RegisterComponentInHierarchy<RegressionView>();
+    builder.Register<UIRegressionPresenter>(Lifetime::Singleton);
     builder.Register<ProgressionService>(Lifetime::Singleton);
 }
 
