@@ -280,8 +280,10 @@ TEST(GameProgram, ScriptsUseTheEntranceADoorAndTheStation) {
         if (std::string(c.script) != "scripts/StationDoors") continue;
         // A full charge lasts ten seconds of game time: 600 frames of 1/60 s.
         std::smatch closed, opened;
-        ASSERT_TRUE(std::regex_search(run.output, closed, std::regex(R"(\[frame ([0-9]+)\] station doors close)")));
-        ASSERT_TRUE(std::regex_search(run.output, opened, std::regex(R"(\[frame ([0-9]+)\] station doors open\n)")));
+        ASSERT_TRUE(
+            std::regex_search(run.output, closed, std::regex(R"(\[frame ([0-9]+)\] station doors close)")));
+        ASSERT_TRUE(
+            std::regex_search(run.output, opened, std::regex(R"(\[frame ([0-9]+)\] station doors open\n)")));
         EXPECT_EQ(std::stoi(opened[1].str()) - std::stoi(closed[1].str()), 600);
     }
 }
