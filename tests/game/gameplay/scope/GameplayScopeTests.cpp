@@ -9,6 +9,7 @@
 #include "engine/assets/AssetDatabase.h"
 #include "engine/di/Container.h"
 #include "engine/di/EntryPointDispatcher.h"
+#include "engine/scene/Ref.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/time/Time.h"
 #include "game/core/catalogue/DatabaseService.h"
@@ -287,10 +288,16 @@ TEST_F(GameplayScopeTest, LootCarriedToTheMarketIsSoldForTheMission) {
     const int32_t profit = mission->GetModel().profit;
     EXPECT_EQ(container->Resolve<game::GameService>()->GetCost()->GetValue(), worth);
 
+    // Held as handles: a sold item's memory is released at the end of the frame.
+    const engine::Ref<game::UnitView> sold[] = {engine::Ref<game::UnitView>(*spawned[0]),
+                                                engine::Ref<game::UnitView>(*spawned[1])};
     container->Resolve<game::IMarketFeature>()->Sell();
     EXPECT_EQ(wallet->GetAmount(), money + worth);
     EXPECT_EQ(mission->GetModel().profit, profit + worth);
     h.app.Step();
-    for (size_t i = 0; i < 2; ++i) EXPECT_FALSE(units->GetItems()->ContainsPresenter(spawned[i]));
+    for (const auto& item : sold) {
+        EXPECT_FALSE(item);
+        EXPECT_FALSE(units->GetItems()->ContainsPresenter(item.Get()));
+    }
     EXPECT_EQ(h.log->Count(engine::LogLevel::Error), 0u);
 }
