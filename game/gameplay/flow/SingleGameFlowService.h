@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/core/Disposable.h"
@@ -13,6 +14,8 @@
 #include "game/gameplay/flow/SingleStorageService.h"
 #include "game/gameplay/mission/MissionSystem.h"
 #include "game/gameplay/scope/GameplayPresenter.h"
+#include "game/gameplay/terminal/TerminalItemsPresenter.h"
+#include "game/gameplay/terminal/TerminalUpgradesPresenter.h"
 #include "game/gameplay/wallet/IWalletService.h"
 #include "game/gameplay/weather/WeatherSystem.h"
 
@@ -22,14 +25,18 @@ class PlayerPresenter;
 
 // Decides whether the single-player run continues from the stored record or starts anew, and
 // stores the record again at every event that matters (death, revival, mission progress,
-// restart). The game starts when the later of the load answer and the local player arrives.
+// restart, a terminal purchase or upgrade). The game starts when the later of the load answer and the local
+// player arrives.
 class SingleGameFlowService : public engine::IDisposable {
 public:
     using Inject = engine::di::Inject<IPlayerFacade, IEnergyServiceData, MissionSystem, IWalletServiceData,
-                                      WeatherSystem, GameplayPresenter, SingleStorageService>;
+                                      TerminalItemsPresenter, TerminalUpgradesPresenter, WeatherSystem,
+                                      GameplayPresenter, SingleStorageService>;
 
     SingleGameFlowService(std::shared_ptr<IPlayerFacade> player, std::shared_ptr<IEnergyServiceData> energy,
                           std::shared_ptr<MissionSystem> mission, std::shared_ptr<IWalletServiceData> wallet,
+                          std::shared_ptr<TerminalItemsPresenter> terminalItems,
+                          std::shared_ptr<TerminalUpgradesPresenter> terminalUpgrades,
                           std::shared_ptr<WeatherSystem> weather, std::shared_ptr<GameplayPresenter> gameplay,
                           std::shared_ptr<SingleStorageService> storage);
 
@@ -45,11 +52,15 @@ private:
     void OnDataLoaded(const PersistentData& data);
     void ContinueGame();
     void StartNewGame();
+    void OnBuyItemSave(const std::string&) { Save(); }
+    void OnUpgradeStatsSave(const std::string&) { Save(); }
 
     std::shared_ptr<IPlayerFacade> _player;
     std::shared_ptr<IEnergyServiceData> _energy;
     std::shared_ptr<MissionSystem> _mission;
     std::shared_ptr<IWalletServiceData> _wallet;
+    std::shared_ptr<TerminalItemsPresenter> _terminalItems;
+    std::shared_ptr<TerminalUpgradesPresenter> _terminalUpgrades;
     std::shared_ptr<WeatherSystem> _weather;
     std::shared_ptr<GameplayPresenter> _gameplay;
     std::shared_ptr<SingleStorageService> _storage;

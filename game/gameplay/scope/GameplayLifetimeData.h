@@ -17,6 +17,7 @@
 #include "game/gameplay/fired/FiredFeatureData.h"
 #include "game/gameplay/shop/ProgressionServiceData.h"
 #include "game/gameplay/shop/ShopServiceData.h"
+#include "game/gameplay/terminal/TerminalFeatureData.h"
 #include "game/gameplay/vitals/VitalsData.h"
 #include "game/gameplay/weather/WeatherSystemData.h"
 
@@ -29,6 +30,7 @@ public:
     engine::AssetRef<SurfacesServiceData> surfaceServiceData;
     engine::AssetRef<SelectionServiceData> selectionServiceData;
     engine::AssetRef<BookServiceData> bookServiceData;
+    engine::AssetRef<TerminalFeatureData> terminalFeatureData;
     engine::AssetRef<UnitServiceData> unitServiceData;
     engine::AssetRef<InventoryServiceData> inventoryServiceData;
     engine::AssetRef<OxygenSystemData> oxygenSystemData;
@@ -46,10 +48,10 @@ public:
     engine::AssetRef<FiredFeatureData> firedFeatureData;
 
     ENGINE_FIELDS(GameplayLifetimeData, surfaceServiceData, selectionServiceData, bookServiceData,
-                  unitServiceData, inventoryServiceData, oxygenSystemData, staminaSystemData,
-                  playerRaycastData, playerAlertsData, playerStatsData, dropFeatureData, energyServiceData,
-                  energySystemData, shopServiceData, weatherSystemData, placementServiceData,
-                  progressionServiceData, firedFeatureData)
+                  terminalFeatureData, unitServiceData, inventoryServiceData, oxygenSystemData,
+                  staminaSystemData, playerRaycastData, playerAlertsData, playerStatsData, dropFeatureData,
+                  energyServiceData, energySystemData, shopServiceData, weatherSystemData,
+                  placementServiceData, progressionServiceData, firedFeatureData)
 };
 
 }  // namespace game

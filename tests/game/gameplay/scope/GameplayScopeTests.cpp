@@ -151,9 +151,9 @@ TEST_F(GameplayScopeTest, UnitsPlacedInTheSceneAreInjectedAndRegisterOnTheirFirs
     EXPECT_TRUE(scope.playerView->HasPlayerCharacter());
     h.app.Step();
     EXPECT_EQ(units->GetPlayers()->Count(), 1u);
-    // Three doors and the two sides of the entrance; five pieces of loot; the ship's air is a
-    // zone, which has no register.
-    EXPECT_EQ(units->GetInteractables()->Count(), 5u);
+    // Three doors, the two sides of the entrance and the terminal; five pieces of loot; the
+    // ship's air is a zone, which has no register.
+    EXPECT_EQ(units->GetInteractables()->Count(), 6u);
     EXPECT_EQ(units->GetItems()->Count(), 5u);
     EXPECT_EQ(h.log->Count(engine::LogLevel::Error), 0u);
 }
