@@ -11,7 +11,8 @@ SingleGameFlowService::SingleGameFlowService(
     std::shared_ptr<MissionSystem> mission, std::shared_ptr<IWalletServiceData> wallet,
     std::shared_ptr<TerminalItemsPresenter> terminalItems,
     std::shared_ptr<TerminalUpgradesPresenter> terminalUpgrades, std::shared_ptr<WeatherSystem> weather,
-    std::shared_ptr<GameplayPresenter> gameplay, std::shared_ptr<SingleStorageService> storage)
+    std::shared_ptr<ProgressionService> progression, std::shared_ptr<GameplayPresenter> gameplay,
+    std::shared_ptr<SingleStorageService> storage)
     : _player(std::move(player)),
       _energy(std::move(energy)),
       _mission(std::move(mission)),
@@ -19,6 +20,7 @@ SingleGameFlowService::SingleGameFlowService(
       _terminalItems(std::move(terminalItems)),
       _terminalUpgrades(std::move(terminalUpgrades)),
       _weather(std::move(weather)),
+      _progression(std::move(progression)),
       _gameplay(std::move(gameplay)),
       _storage(std::move(storage)) {
     _subscriptions.push_back(
@@ -89,11 +91,13 @@ void SingleGameFlowService::ContinueGame() {
     if (data.player) _playerPresenter->SetData(*data.player);
     _mission->StartGame(1, data.mission);
     _weather->StartGame(data.time);
+    _progression->StartGame();
 }
 
 void SingleGameFlowService::StartNewGame() {
     _mission->StartGame(1);
     _weather->StartGame();
+    _progression->StartGame();
 }
 
 void SingleGameFlowService::Save() {

@@ -14,6 +14,7 @@
 #include "game/gameplay/flow/SingleStorageService.h"
 #include "game/gameplay/mission/MissionSystem.h"
 #include "game/gameplay/scope/GameplayPresenter.h"
+#include "game/gameplay/shop/ProgressionService.h"
 #include "game/gameplay/terminal/TerminalItemsPresenter.h"
 #include "game/gameplay/terminal/TerminalUpgradesPresenter.h"
 #include "game/gameplay/wallet/IWalletService.h"
@@ -31,13 +32,15 @@ class SingleGameFlowService : public engine::IDisposable {
 public:
     using Inject = engine::di::Inject<IPlayerFacade, IEnergyServiceData, MissionSystem, IWalletServiceData,
                                       TerminalItemsPresenter, TerminalUpgradesPresenter, WeatherSystem,
-                                      GameplayPresenter, SingleStorageService>;
+                                      ProgressionService, GameplayPresenter, SingleStorageService>;
 
     SingleGameFlowService(std::shared_ptr<IPlayerFacade> player, std::shared_ptr<IEnergyServiceData> energy,
                           std::shared_ptr<MissionSystem> mission, std::shared_ptr<IWalletServiceData> wallet,
                           std::shared_ptr<TerminalItemsPresenter> terminalItems,
                           std::shared_ptr<TerminalUpgradesPresenter> terminalUpgrades,
-                          std::shared_ptr<WeatherSystem> weather, std::shared_ptr<GameplayPresenter> gameplay,
+                          std::shared_ptr<WeatherSystem> weather,
+                          std::shared_ptr<ProgressionService> progression,
+                          std::shared_ptr<GameplayPresenter> gameplay,
                           std::shared_ptr<SingleStorageService> storage);
 
     void Load();
@@ -62,6 +65,8 @@ private:
     std::shared_ptr<TerminalItemsPresenter> _terminalItems;
     std::shared_ptr<TerminalUpgradesPresenter> _terminalUpgrades;
     std::shared_ptr<WeatherSystem> _weather;
+    // Its loaded flag lets the loot spawner run.
+    std::shared_ptr<ProgressionService> _progression;
     std::shared_ptr<GameplayPresenter> _gameplay;
     std::shared_ptr<SingleStorageService> _storage;
     std::shared_ptr<PlayerPresenter> _playerPresenter;

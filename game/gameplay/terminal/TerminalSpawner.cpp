@@ -1,7 +1,9 @@
 #include "game/gameplay/terminal/TerminalSpawner.h"
 
 #include <utility>
+#include <vector>
 
+#include "engine/physics/Collider.h"
 #include "game/core/units/UnitView.h"
 
 namespace game {
@@ -30,7 +32,18 @@ void TerminalSpawner::SpawnFlashlight() {
     UnitView* view = _spawner->Instantiate(*unit, position, point->GetRotation());
     if (!view) return;
     engine::Transform& transform = view->GetTransform();
+    // The new unit stands at the spawn point with its colliders on: out of the way of the ray,
+    // or it would be set down on top of itself.
+    std::vector<engine::physics::Collider*> colliders;
+    view->GetGameObject().GetComponentsInChildren<engine::physics::Collider>(colliders, true);
+    std::vector<engine::physics::Collider*> switchedOff;
+    for (engine::physics::Collider* collider : colliders)
+        if (collider->IsEnabled()) {
+            collider->SetEnabled(false);
+            switchedOff.push_back(collider);
+        }
     const PlaceResult place = _placement->TryGetPlace(transform, position);
+    for (engine::physics::Collider* collider : switchedOff) collider->SetEnabled(true);
     if (place.HasResult) transform.SetPositionAndRotation(place.Position, place.Rotation);
 }
 

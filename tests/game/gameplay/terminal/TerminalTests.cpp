@@ -31,8 +31,8 @@ using game::ShopItemView;
 using game::TerminalItemsView;
 using Strings = std::vector<std::string>;
 
-// The game scene with its terminal, over the real assets (a test may replace some first), one
-// frame in, so that the local player is bound.
+// The game scene with its terminal, over the real assets (a test may replace some first), two
+// frames in: the local player is bound and the loot spawned on the first frame has registered.
 struct World {
     explicit World(const std::function<void(harness::AssetOverlay&)>& overrides = {}) {
         if (overrides) overrides(h.assets);
@@ -41,7 +41,7 @@ struct World {
         auto* scope = engine::FindObjectOfType<game::GameplayLifetimeScope>();
         if (!scope || !scope->IsBuilt()) throw std::runtime_error("the game scope was not built");
         container = scope->GetContainer();
-        h.app.Step();
+        h.app.StepFrames(2);
         feature = container->Resolve<game::TerminalFeature>();
         menu = container->Resolve<game::TerminalPresenter>();
         items = container->Resolve<game::TerminalItemsPresenter>();
