@@ -18,6 +18,7 @@
 #include "game/core/localization/LnFormat.h"
 #include "game/core/presenters/PlayerPresenter.h"
 #include "game/core/units/UnitService.h"
+#include "game/gameplay/flow/SingleStorageService.h"
 #include "game/gameplay/scope/GameplayLifetimeScope.h"
 #include "game/gameplay/shop/ProgressionService.h"
 #include "game/gameplay/shop/ShopService.h"
@@ -441,6 +442,33 @@ TEST(Terminal, UpgradesRaiseOneStepAtATimeUpToTheMaximumState) {
     // The other rows were left alone.
     EXPECT_EQ(w.upgradesView->Stamina()->LevelText()->GetText(), "Level 1");
     EXPECT_TRUE(w.upgradesView->Stamina()->UpgradeButton()->IsInteractable());
+}
+
+TEST(Terminal, EachPurchaseAndUpgradeSavesTheGameAndAFailedOneDoesNot) {
+    World w;
+    auto storage = w.container->Resolve<game::SingleStorageService>();
+    ASSERT_TRUE(w.container->Resolve<game::ProgressionService>()->IsLoaded()) << "the game has started";
+    std::vector<int32_t> savedWallets;
+    auto saves = storage->OnStorageSavedEvent.Connect([&](const game::PersistentData& data) {
+        savedWallets.push_back(data.wallet.amount ? data.wallet.amount->GetValue() : -1);
+    });
+    w.SetMoney(100);
+    w.player->GetHealth()->Change(50.0f);
+    w.menu->ShowItems();
+    w.menu->ShowUpgrades();
+    const int32_t tuna = w.shop->GetTunaCost();
+    const int32_t oxygen =
+        w.container->Resolve<game::ProgressionService>()->GetOxygenProgression().Progression->cost;
+    ASSERT_LE(tuna + oxygen, 100);
+
+    ASSERT_TRUE(w.itemsView->Tuna()->BuyButton()->Click());
+    EXPECT_EQ(savedWallets, std::vector<int32_t>{100 - tuna});
+    ASSERT_TRUE(w.upgradesView->Oxygen()->UpgradeButton()->Click());
+    EXPECT_EQ(savedWallets, (std::vector<int32_t>{100 - tuna, 100 - tuna - oxygen}));
+
+    w.SetMoney(0);
+    ASSERT_TRUE(w.itemsView->Snack()->BuyButton()->Click());
+    EXPECT_EQ(savedWallets.size(), 2u);
 }
 
 }  // namespace
