@@ -20,6 +20,7 @@ void ItemInteraction::Execute(UnitView& view) {
 InteractableInteraction::InteractableInteraction(std::shared_ptr<IPlayerFacade> player,
                                                  std::shared_ptr<IMarketFeature> market,
                                                  std::shared_ptr<IStationFeature> station,
+                                                 std::shared_ptr<TerminalFeature> terminal,
                                                  std::shared_ptr<InteractableRegister> interactables,
                                                  std::shared_ptr<IDoorToggle> doorToggle) {
     _interactions[SubcategoryFlag::InteractionOxygenCharger] =
@@ -36,6 +37,8 @@ InteractableInteraction::InteractableInteraction(std::shared_ptr<IPlayerFacade> 
         std::make_unique<StationOpenInteraction>(station);
     _interactions[SubcategoryFlag::InteractionStationDoorClose] =
         std::make_unique<StationCloseInteraction>(std::move(station));
+    _interactions[SubcategoryFlag::InteractionTerminal] =
+        std::make_unique<TerminalInteraction>(std::move(terminal));
 }
 
 void InteractableInteraction::Execute(UnitView& view) {
@@ -93,6 +96,13 @@ StationCloseInteraction::StationCloseInteraction(std::shared_ptr<IStationFeature
 
 void StationCloseInteraction::Execute(UnitView&) {
     if (_station) _station->Close();
+}
+
+TerminalInteraction::TerminalInteraction(std::shared_ptr<TerminalFeature> terminal)
+    : _terminal(std::move(terminal)) {}
+
+void TerminalInteraction::Execute(UnitView&) {
+    if (_terminal) _terminal->Show();
 }
 
 }  // namespace game

@@ -10,6 +10,7 @@
 #include "game/gameplay/interaction/IExecutor.h"
 #include "game/gameplay/market/IMarketFeature.h"
 #include "game/gameplay/station/IStationFeature.h"
+#include "game/gameplay/terminal/TerminalFeature.h"
 
 // The executors of the Interact press, one per kind of unit. Each ends silently when what it
 // needs is missing: no local player or inventory yet, a view its register does not hold, a
@@ -33,6 +34,7 @@ class InteractableInteraction final : public IExecutor {
 public:
     InteractableInteraction(std::shared_ptr<IPlayerFacade> player, std::shared_ptr<IMarketFeature> market,
                             std::shared_ptr<IStationFeature> station,
+                            std::shared_ptr<TerminalFeature> terminal,
                             std::shared_ptr<InteractableRegister> interactables,
                             std::shared_ptr<IDoorToggle> doorToggle);
     void Execute(UnitView& view) override;
@@ -106,6 +108,16 @@ public:
 
 private:
     std::shared_ptr<IStationFeature> _station;
+};
+
+// Opens the terminal's screens.
+class TerminalInteraction final : public IExecutor {
+public:
+    explicit TerminalInteraction(std::shared_ptr<TerminalFeature> terminal);
+    void Execute(UnitView& view) override;
+
+private:
+    std::shared_ptr<TerminalFeature> _terminal;
 };
 
 }  // namespace game

@@ -7,19 +7,17 @@
 
 namespace game {
 
-InteractionFeature::InteractionFeature(std::shared_ptr<InputMaster> input,
-                                       std::shared_ptr<KPlayerInteractionRaycast> raycast,
-                                       std::shared_ptr<IPlayerFacade> player,
-                                       std::shared_ptr<UnitService> units,
-                                       std::shared_ptr<IMarketFeature> market,
-                                       std::shared_ptr<IStationFeature> station,
-                                       std::shared_ptr<IDoorToggle> doorToggle)
+InteractionFeature::InteractionFeature(
+    std::shared_ptr<InputMaster> input, std::shared_ptr<KPlayerInteractionRaycast> raycast,
+    std::shared_ptr<IPlayerFacade> player, std::shared_ptr<UnitService> units,
+    std::shared_ptr<IMarketFeature> market, std::shared_ptr<IStationFeature> station,
+    std::shared_ptr<TerminalFeature> terminal, std::shared_ptr<IDoorToggle> doorToggle)
     : _input(std::move(input)), _raycast(std::move(raycast)) {
     _interactions[CategoryFlag::Item] =
         std::make_unique<ItemInteraction>(player, units ? units->GetItems() : nullptr);
     _interactions[CategoryFlag::Interaction] = std::make_unique<InteractableInteraction>(
-        std::move(player), std::move(market), std::move(station), units ? units->GetInteractables() : nullptr,
-        std::move(doorToggle));
+        std::move(player), std::move(market), std::move(station), std::move(terminal),
+        units ? units->GetInteractables() : nullptr, std::move(doorToggle));
     if (_input) {
         _input->AddStartListener(_input->InteractButton(), this, &InteractionFeature::OnInteract);
         _subscribed = true;

@@ -15,6 +15,7 @@
 #include "game/gameplay/interaction/IExecutor.h"
 #include "game/gameplay/market/IMarketFeature.h"
 #include "game/gameplay/station/IStationFeature.h"
+#include "game/gameplay/terminal/TerminalFeature.h"
 
 namespace game {
 
@@ -24,12 +25,12 @@ namespace game {
 class InteractionFeature final : public engine::IDisposable {
 public:
     using Inject = engine::di::Inject<InputMaster, KPlayerInteractionRaycast, IPlayerFacade, UnitService,
-                                      IMarketFeature, IStationFeature, IDoorToggle>;
+                                      IMarketFeature, IStationFeature, TerminalFeature, IDoorToggle>;
 
     InteractionFeature(std::shared_ptr<InputMaster> input, std::shared_ptr<KPlayerInteractionRaycast> raycast,
                        std::shared_ptr<IPlayerFacade> player, std::shared_ptr<UnitService> units,
                        std::shared_ptr<IMarketFeature> market, std::shared_ptr<IStationFeature> station,
-                       std::shared_ptr<IDoorToggle> doorToggle);
+                       std::shared_ptr<TerminalFeature> terminal, std::shared_ptr<IDoorToggle> doorToggle);
     ~InteractionFeature() override;
 
     // The receiver is set and its object not destroyed.

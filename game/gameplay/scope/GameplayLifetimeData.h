@@ -20,6 +20,7 @@
 #include "game/gameplay/shop/ProgressionServiceData.h"
 #include "game/gameplay/shop/ShopServiceData.h"
 #include "game/gameplay/station/StationFeatureData.h"
+#include "game/gameplay/terminal/TerminalFeatureData.h"
 #include "game/gameplay/vitals/VitalsData.h"
 #include "game/gameplay/weather/WeatherSystemData.h"
 
@@ -33,6 +34,7 @@ public:
     engine::AssetRef<SelectionServiceData> selectionServiceData;
     engine::AssetRef<BookServiceData> bookServiceData;
     engine::AssetRef<StationFeatureData> stationFeatureData;
+    engine::AssetRef<TerminalFeatureData> terminalFeatureData;
     engine::AssetRef<UnitServiceData> unitServiceData;
     engine::AssetRef<InventoryServiceData> inventoryServiceData;
     engine::AssetRef<OxygenSystemData> oxygenSystemData;
@@ -52,9 +54,9 @@ public:
     engine::AssetRef<FiredFeatureData> firedFeatureData;
 
     ENGINE_FIELDS(GameplayLifetimeData, surfaceServiceData, selectionServiceData, bookServiceData,
-                  stationFeatureData, unitServiceData, inventoryServiceData, oxygenSystemData,
-                  staminaSystemData, playerRaycastData, playerAlertsData, playerStatsData, dropFeatureData,
-                  energyServiceData, energySystemData, shopServiceData, weatherSystemData,
+                  stationFeatureData, terminalFeatureData, unitServiceData, inventoryServiceData,
+                  oxygenSystemData, staminaSystemData, playerRaycastData, playerAlertsData, playerStatsData,
+                  dropFeatureData, energyServiceData, energySystemData, shopServiceData, weatherSystemData,
                   placementServiceData, lootSystemData, progressionServiceData, missionSystemData,
                   firedFeatureData)
 };

@@ -65,8 +65,9 @@ struct InteractionWorld : inventory_test::Shelf {
         raycast =
             std::make_shared<game::KPlayerInteractionRaycast>(std::make_shared<game::PlayerRaycastData>());
         market = std::make_shared<FakeMarket>(journal);
+        // No terminal: its interactable then does nothing.
         feature = std::make_shared<game::InteractionFeature>(input, raycast, facade, service, market,
-                                                             std::make_shared<FakeStation>(journal),
+                                                             std::make_shared<FakeStation>(journal), nullptr,
                                                              std::make_shared<game::DoorToggle>(service));
         player = &SpawnPlayer();
         Frame();
