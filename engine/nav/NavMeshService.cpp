@@ -31,9 +31,17 @@ constexpr unsigned short kWalkableFlag = 1;
 constexpr int kSearchNodes = 4096;
 // A grid larger than this many cells per side is refused rather than built for minutes.
 constexpr int kMaxGridSide = 4096;
+// Recast keeps span heights in 13 bits: a level taller than this many cells cannot be sampled.
+constexpr int kMaxGridHeight = 8000;
+// Points farther out than this are nowhere near any level (and would overflow Detour's grid).
+constexpr float kFarthestPoint = 1.0e6f;
 
 const float* Raw(const Vector3& v) { return &v.x; }
 float* Raw(Vector3& v) { return &v.x; }
+
+bool Usable(const Vector3& p) {
+    return std::abs(p.x) < kFarthestPoint && std::abs(p.y) < kFarthestPoint && std::abs(p.z) < kFarthestPoint;
+}
 
 float HorizontalDistance(const Vector3& a, const Vector3& b) {
     const float dx = a.x - b.x;
@@ -213,6 +221,8 @@ struct NavMeshService::Impl {
     // `wide` looks farther when nothing is near (the nearest point); path ends do not.
     bool Nearest(const Vector3& point, const NavMeshSettings& settings, bool wide, dtPolyRef& ref,
                  Vector3& nearest) const {
+        // Also refuses NaN, which compares false.
+        if (!Usable(point)) return false;
         float extents[3] = {settings.nearestHorizontal, settings.nearestVertical, settings.nearestHorizontal};
         for (int attempt = 0; attempt < (wide ? 2 : 1); ++attempt) {
             ref = 0;
@@ -310,9 +320,13 @@ bool NavMeshService::Build(const NavMeshGeometry& geometry, const NavMeshSetting
         return false;
     };
     const auto finite = [](float v) { return std::isfinite(v); };
-    if (!(finite(s.cellSize) && s.cellSize > 0.0f && finite(s.cellHeight) && s.cellHeight > 0.0f &&
+    // Every size becomes a whole number of cells; each must fit the grid.
+    const auto cells = [](float length, float cell) { return length / cell < 1.0e5f; };
+    if (!(finite(s.cellSize) && s.cellSize >= 0.001f && finite(s.cellHeight) && s.cellHeight >= 0.001f &&
           finite(s.agentRadius) && s.agentRadius >= 0.0f && finite(s.agentHeight) && s.agentHeight > 0.0f &&
-          finite(s.agentClimb) && s.agentClimb >= 0.0f && finite(s.agentSlope)))
+          finite(s.agentClimb) && s.agentClimb >= 0.0f && finite(s.agentSlope) && cells(s.agentRadius, s.cellSize) &&
+          cells(s.agentHeight, s.cellHeight) && cells(s.agentClimb, s.cellHeight) && cells(12.0f, s.cellSize) &&
+          finite(s.nearestHorizontal) && finite(s.nearestVertical) && finite(s.nearestFallbackScale)))
         return fail("the agent or cell sizes are not usable");
     if (geometry.triangles.size() % 3 != 0 || geometry.walkable.size() != geometry.TriangleCount())
         return fail("the geometry's triangle lists do not match");
@@ -321,6 +335,8 @@ bool NavMeshService::Build(const NavMeshGeometry& geometry, const NavMeshSetting
         if (index < 0 || index >= vertexCount) return fail("a triangle names a vertex that does not exist");
     for (const Vector3& v : geometry.vertices)
         if (!finite(v.x) || !finite(v.y) || !finite(v.z)) return fail("a vertex is not a finite point");
+    for (const Vector3& v : geometry.vertices)
+        if (!Usable(v)) return fail("the level is too large for the cell size");
     if (std::none_of(geometry.walkable.begin(), geometry.walkable.end(), [](uint8_t w) { return w != 0; }))
         return fail("nothing walkable on the walkable layers");
     if (vertexCount > std::numeric_limits<int>::max() / 4) return fail("the geometry is too large");
