@@ -48,7 +48,8 @@ void Dungeon() {
         }
     }
     for (int i = 0; i < kRooms; ++i)
-        for (int j = 0; j < kRooms; ++j) Box({i * kRoom + 3.0f, 0.4f, j * kRoom + 6.0f}, {1.0f, 0.8f, 1.0f}, 0);
+        for (int j = 0; j < kRooms; ++j)
+            Box({i * kRoom + 3.0f, 0.4f, j * kRoom + 6.0f}, {1.0f, 0.8f, 1.0f}, 0);
 }
 
 engine::nav::NavMeshSettings Settings() {
@@ -134,11 +135,12 @@ BENCHMARK_F(NavLevel, RawDetourQuery)(benchmark::State& state) {
                         static_cast<int>(corridor.size()));
         int straightCount = 0;
         if (count > 0 && corridor[static_cast<size_t>(count - 1)] == endRef)
-            query->findStraightPath(start, end, corridor.data(), count, straight.data(), flags.data(), refs.data(),
-                                    &straightCount, 256);
+            query->findStraightPath(start, end, corridor.data(), count, straight.data(), flags.data(),
+                                    refs.data(), &straightCount, 256);
         points.clear();
         for (int i = 0; i < straightCount; ++i)
-            points.emplace_back(straight[static_cast<size_t>(i) * 3], straight[static_cast<size_t>(i) * 3 + 1],
+            points.emplace_back(straight[static_cast<size_t>(i) * 3],
+                                straight[static_cast<size_t>(i) * 3 + 1],
                                 straight[static_cast<size_t>(i) * 3 + 2]);
         total += straightCount;
         benchmark::DoNotOptimize(points.data());
@@ -150,7 +152,8 @@ BENCHMARK_F(NavLevel, RawDetourQuery)(benchmark::State& state) {
 BENCHMARK_F(NavLevel, SeekerFrame)(benchmark::State& state) {
     engine::nav::Seeker& seeker = engine::GameObject::Create("Monster").AddComponent<engine::nav::Seeker>();
     int64_t answers = 0;
-    engine::Subscription counted = seeker.OnPathComplete.Connect([&answers](engine::nav::Path&) { ++answers; });
+    engine::Subscription counted =
+        seeker.OnPathComplete.Connect([&answers](engine::nav::Path&) { ++answers; });
     for (int i = 0; i < 3; ++i) _app->Step();
     size_t k = 0;
     bench::AllocationScope allocations;

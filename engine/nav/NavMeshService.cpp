@@ -324,9 +324,10 @@ bool NavMeshService::Build(const NavMeshGeometry& geometry, const NavMeshSetting
     const auto cells = [](float length, float cell) { return length / cell < 1.0e5f; };
     if (!(finite(s.cellSize) && s.cellSize >= 0.001f && finite(s.cellHeight) && s.cellHeight >= 0.001f &&
           finite(s.agentRadius) && s.agentRadius >= 0.0f && finite(s.agentHeight) && s.agentHeight > 0.0f &&
-          finite(s.agentClimb) && s.agentClimb >= 0.0f && finite(s.agentSlope) && cells(s.agentRadius, s.cellSize) &&
-          cells(s.agentHeight, s.cellHeight) && cells(s.agentClimb, s.cellHeight) && cells(12.0f, s.cellSize) &&
-          finite(s.nearestHorizontal) && finite(s.nearestVertical) && finite(s.nearestFallbackScale)))
+          finite(s.agentClimb) && s.agentClimb >= 0.0f && finite(s.agentSlope) &&
+          cells(s.agentRadius, s.cellSize) && cells(s.agentHeight, s.cellHeight) &&
+          cells(s.agentClimb, s.cellHeight) && cells(12.0f, s.cellSize) && finite(s.nearestHorizontal) &&
+          finite(s.nearestVertical) && finite(s.nearestFallbackScale)))
         return fail("the agent or cell sizes are not usable");
     if (geometry.triangles.size() % 3 != 0 || geometry.walkable.size() != geometry.TriangleCount())
         return fail("the geometry's triangle lists do not match");

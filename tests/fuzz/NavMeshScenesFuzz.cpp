@@ -75,7 +75,9 @@ bool Attempt(const char* what, const std::string& text, F&& load) {
     return false;
 }
 
-bool Finite(const engine::Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(const engine::Vector3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 // A path is either an error with no points or finite points.
 void CheckPath(const engine::nav::Path& path, const std::string& text) {
