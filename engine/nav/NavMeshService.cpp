@@ -511,7 +511,7 @@ void NavMeshService::Deliver() {
         Path& path = *seeker->_current;
         if (path.State() != PathState::Pending || path._requestFrame >= frame) continue;
         Dequeue(*seeker);
-        Search(path);
+        Run(path);
         try {
             seeker->Complete();
         } catch (...) {
@@ -522,6 +522,14 @@ void NavMeshService::Deliver() {
 }
 
 void NavMeshService::Search(Path& path) {
+    if (path.State() == PathState::Pending) {
+        Log::Error("[nav] A path waiting on a seeker is searched when the seeker's turn comes, not before");
+        return;
+    }
+    Run(path);
+}
+
+void NavMeshService::Run(Path& path) {
     path._vectorPath.clear();
     path._error = nullptr;
     if (!_impl) {

@@ -84,7 +84,8 @@ public:
     PathHandle CreateFleePath(const Vector3& start, const Vector3& avoid, int32_t searchLength);
 
     // Searches a path at once, outside the frame's delivery (tools and benchmarks; seekers
-    // are answered by the frame). The path is done afterwards.
+    // are answered by the frame). The path is done afterwards; one waiting on a seeker is left
+    // to it (logged).
     void Search(Path& path);
 
     // Requests waiting for the frame's delivery.
@@ -103,6 +104,7 @@ private:
     void Enqueue(Seeker& seeker);
     void Dequeue(Seeker& seeker);
     void Deliver();
+    void Run(Path& path);
     void SearchPoint(Path& path);
     void SearchFlee(Path& path);
     // The straight way from `start` to `end` along the first `count` polygons of the

@@ -143,6 +143,9 @@ TEST_F(SeekerTest, APreparedPathIsAnsweredOnceAndReadsCancelledWhenDropped) {
     PathHandle second = nav.CreateFleePath({-6, 0, 0}, {-9, 0, 0}, 5000);
     second->SetAimStrength(1.0f);
     seeker->StartPath(second);
+    // Its seeker answers it; searching it meanwhile would leave the seeker waiting forever.
+    nav.Search(*second);
+    EXPECT_FALSE(second->IsDone());
     world.Steps(1);
     ASSERT_EQ(received.size(), 1u);
     EXPECT_FALSE(received[0].error) << received[0].why;
