@@ -3,10 +3,12 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "bench/engine/AllocationScope.h"
 #include "engine/core/Application.h"
+#include "engine/core/Log.h"
 #include "engine/nav/NavMeshService.h"
 #include "engine/nav/Seeker.h"
 #include "engine/physics/Colliders.h"
@@ -21,6 +23,12 @@ using engine::Vector3;
 // door gap in its middle, and a crate in every room: a level like the game's, four times over.
 constexpr int kRooms = 4;
 constexpr float kRoom = 10.0f;
+
+// The build's line would be printed once per iteration.
+class QuietLog final : public engine::ILogSink {
+public:
+    void Write(engine::LogLevel, std::string_view) override {}
+};
 
 void Box(const Vector3& center, const Vector3& size, int32_t layer) {
     engine::GameObject& object = engine::GameObject::Create("Box");
@@ -75,6 +83,7 @@ public:
     void SetUp(benchmark::State& state) override {
         _app = std::make_unique<engine::Application>();
         _app->MakeCurrent();
+        _app->SetLogSink(std::make_shared<QuietLog>());
         engine::SceneManager::Current().CreateScene("Bench");
         Dungeon();
         _nav = &engine::nav::NavMeshService::Of(*_app);
@@ -95,6 +104,8 @@ protected:
 BENCHMARK_F(NavLevel, PathRequest)(benchmark::State& state) {
     size_t k = 0;
     int64_t points = 0;
+    // The pool's first path is made here, not in the measured loop.
+    _nav->Search(*_nav->CreatePath(_requests[0].first, _requests[0].second));
     bench::AllocationScope allocations;
     for (auto _ : state) {
         const auto& [from, to] = _requests[k++ % _requests.size()];
@@ -154,7 +165,10 @@ BENCHMARK_F(NavLevel, SeekerFrame)(benchmark::State& state) {
     int64_t answers = 0;
     engine::Subscription counted =
         seeker.OnPathComplete.Connect([&answers](engine::nav::Path&) { ++answers; });
-    for (int i = 0; i < 3; ++i) _app->Step();
+    for (int i = 0; i < 3; ++i) {
+        seeker.StartPath(_requests[0].first, _requests[0].second);
+        _app->Step();
+    }
     size_t k = 0;
     bench::AllocationScope allocations;
     for (auto _ : state) {
@@ -163,12 +177,13 @@ BENCHMARK_F(NavLevel, SeekerFrame)(benchmark::State& state) {
         _app->Step();
     }
     allocations.Report(state);
-    if (answers < static_cast<int64_t>(state.iterations())) state.SkipWithError("a request went unanswered");
+    if (answers < static_cast<int64_t>(state.iterations()) + 3) state.SkipWithError("a request went unanswered");
 }
 
 // A flee path of 10 m from a threat 3 m away, with the widest spread.
 BENCHMARK_F(NavLevel, FleeRequest)(benchmark::State& state) {
     size_t k = 0;
+    _nav->Search(*_nav->CreateFleePath(_requests[0].first, _requests[0].first - Vector3(3.0f, 0.0f, 0.0f), 10000));
     bench::AllocationScope allocations;
     for (auto _ : state) {
         const Vector3 from = _requests[k++ % _requests.size()].first;
