@@ -9,6 +9,7 @@
 #include "engine/assets/AssetDatabase.h"
 #include "engine/di/Container.h"
 #include "engine/di/EntryPointDispatcher.h"
+#include "engine/scene/Ref.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/time/Time.h"
 #include "game/core/catalogue/DatabaseService.h"
@@ -290,7 +291,12 @@ TEST_F(GameplayScopeTest, LootCarriedToTheMarketIsSoldForTheMission) {
     container->Resolve<game::IMarketFeature>()->Sell();
     EXPECT_EQ(wallet->GetAmount(), money + worth);
     EXPECT_EQ(mission->GetModel().profit, profit + worth);
+    const engine::Ref<game::UnitView> sold[2] = {*spawned[0], *spawned[1]};
     h.app.Step();
-    for (size_t i = 0; i < 2; ++i) EXPECT_FALSE(units->GetItems()->ContainsPresenter(spawned[i]));
+    // The sold views are freed by now: compared by address, never read.
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_FALSE(sold[i]) << "destroyed";
+        for (const auto& [view, presenter] : units->GetItems()->GetPresenters()) EXPECT_NE(view, spawned[i]);
+    }
     EXPECT_EQ(h.log->Count(engine::LogLevel::Error), 0u);
 }
