@@ -10,6 +10,7 @@
 #include "engine/assets/AssetDatabase.h"
 #include "engine/di/Container.h"
 #include "engine/di/EntryPointDispatcher.h"
+#include "engine/scene/Ref.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/time/Time.h"
 #include "game/core/catalogue/DatabaseService.h"
