@@ -5,11 +5,17 @@
 #include <ostream>
 
 #include "engine/di/Container.h"
+#include "engine/math/Math.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
 #include "engine/time/Time.h"
 #include "game/characters/player/ILocalPlayer.h"
+#include "game/characters/player/IPlayerFacade.h"
+#include "game/core/stats/IStats.h"
 #include "game/gameplay/flow/PersistentData.h"
 #include "game/gameplay/flow/SingleStorageService.h"
 #include "game/gameplay/mission/MissionSystem.h"
+#include "game/gameplay/scanner/ScannerFeature.h"
 #include "game/gameplay/scope/GameplayLifetimeScope.h"
 #include "game/gameplay/wallet/IWalletService.h"
 #include "game/gameplay/weather/WeatherSystem.h"
@@ -38,6 +44,23 @@ void GameReport::Attach(game::GameplayLifetimeScope& scope) {
         _subscriptions.push_back(mission->OnMissionDayStateEvent.Connect(this, &GameReport::OnMissionDay));
     if (auto storage = container->TryResolve<game::SingleStorageService>())
         _subscriptions.push_back(storage->OnStorageSavedEvent.Connect(this, &GameReport::OnSaved));
+    if (auto facade = container->TryResolve<game::IPlayerFacade>()) {
+        _subscriptions.push_back(facade->OnHealthChangedEvent().Connect(
+            [this](game::IStats<float>& stat) { ShowStat("health", stat, _health); }));
+        _subscriptions.push_back(facade->OnOxygenChangedEvent().Connect(
+            [this](game::IStats<float>& stat) { ShowStat("oxygen", stat, _oxygen); }));
+        _subscriptions.push_back(facade->OnStaminaChangedEvent().Connect(
+            [this](game::IStats<float>& stat) { ShowStat("stamina", stat, _stamina); }));
+        _subscriptions.push_back(facade->OnEnergyStatsInitializedEvent().Connect(
+            [this](game::IStats<float>& stat) { ShowStat("energy", stat, _energy); }));
+        _subscriptions.push_back(facade->OnEnergyStatsChangedEvent().Connect(
+            [this](game::IStats<float>& stat) { ShowStat("energy", stat, _energy); }));
+        _subscriptions.push_back(facade->OnEnergyStatsDisposedEvent().Connect([this] { _energy = -1; }));
+    }
+    if (auto scanner = container->TryResolve<game::ScannerFeature>()) {
+        _subscriptions.push_back(scanner->OnScanEvent.Connect(this, &GameReport::OnScan));
+        _subscriptions.push_back(scanner->OnScannedEvent.Connect(this, &GameReport::OnScanned));
+    }
 }
 
 void GameReport::Detach() {
@@ -46,6 +69,7 @@ void GameReport::Detach() {
     _player.reset();
     _playerShown = false;
     _lastHour = -1;
+    _health = _oxygen = _stamina = _energy = -1;
 }
 
 void GameReport::AfterFrame() {
@@ -88,6 +112,24 @@ void GameReport::OnSaved(const game::PersistentData& data) {
            << data.mission.profit << " of " << data.mission.quota << ", wallet " << wallet << ", clock "
            << std::setw(2) << std::setfill('0') << minutes / 60 << ':' << std::setw(2) << minutes % 60
            << std::setfill(' ') << '\n';
+}
+
+void GameReport::ShowStat(const char* name, game::IStats<float>& stat, int32_t& shown) {
+    const int32_t value = engine::Mathf::CeilToInt(stat.GetValue());
+    if (value == shown) return;
+    shown = value;
+    Line() << name << ' ' << value << '/' << engine::Mathf::CeilToInt(stat.GetMax()) << '\n';
+}
+
+void GameReport::OnScan(const engine::Vector3& at) {
+    Line() << "scan from (" << engine::FormatFloat(at.x, 1) << ", " << engine::FormatFloat(at.y, 1) << ", "
+           << engine::FormatFloat(at.z, 1) << ")\n";
+}
+
+void GameReport::OnScanned(engine::Transform& target) {
+    const engine::Vector3 at = target.GetPosition();
+    Line() << "scan outlines " << target.GetGameObject().GetName() << " at (" << engine::FormatFloat(at.x, 1)
+           << ", " << engine::FormatFloat(at.y, 1) << ", " << engine::FormatFloat(at.z, 1) << ")\n";
 }
 
 }  // namespace app

@@ -9,10 +9,16 @@
 #include "engine/math/Math.h"
 #include "engine/scene/Ref.h"
 
+namespace engine {
+class Transform;
+}
+
 namespace game {
 class GameplayLifetimeScope;
 class WeatherSystem;
 class ILocalPlayer;
+template <class T>
+class IStats;
 struct MissionDayStateEvent;
 struct PersistentData;
 }  // namespace game
@@ -21,7 +27,9 @@ namespace app {
 
 // Follows a single-player game while its scene runs and prints what the player would see change:
 // the clock by the hour, each day change, the mission's day (quota, profit, days left), the
-// wallet, each save, and where the local player stands each time it has gone a metre. It listens to what the
+// wallet, each save, where the local player stands each time it has gone a metre, the local
+// player's health, oxygen, stamina and held item's energy whenever the whole number the HUD shows
+// (rounded up) changes, and each scan with the units it outlines. It listens to what the
 // game scope has built; a part of the game that is not there is simply not reported. It counts the day
 // changes it saw, so that a run can stop after a number of in-game days.
 class GameReport {
@@ -49,6 +57,10 @@ private:
     void OnWalletChanged(int32_t amount);
     void OnMissionDay(game::MissionDayStateEvent state);
     void OnSaved(const game::PersistentData& data);
+    // One line when the shown whole number of `stat` differs from `shown` (-1: never shown).
+    void ShowStat(const char* name, game::IStats<float>& stat, int32_t& shown);
+    void OnScan(const engine::Vector3& position);
+    void OnScanned(engine::Transform& target);
 
     std::ostream& _out;
     std::shared_ptr<game::WeatherSystem> _weather;
@@ -59,6 +71,10 @@ private:
     int64_t _dayChanges = 0;
     int64_t _dayLimit = 0;
     int32_t _lastHour = -1;
+    int32_t _health = -1;
+    int32_t _oxygen = -1;
+    int32_t _stamina = -1;
+    int32_t _energy = -1;
 };
 
 }  // namespace app

@@ -15,6 +15,8 @@
 #include "game/gameplay/drop/DropFeatureData.h"
 #include "game/gameplay/energy/EnergyServiceData.h"
 #include "game/gameplay/fired/FiredFeatureData.h"
+#include "game/gameplay/reactions/ReactionsSystemData.h"
+#include "game/gameplay/scanner/ScannerFeatureData.h"
 #include "game/gameplay/shop/ProgressionServiceData.h"
 #include "game/gameplay/shop/ShopServiceData.h"
 #include "game/gameplay/vitals/VitalsData.h"
@@ -29,6 +31,7 @@ public:
     engine::AssetRef<SurfacesServiceData> surfaceServiceData;
     engine::AssetRef<SelectionServiceData> selectionServiceData;
     engine::AssetRef<BookServiceData> bookServiceData;
+    engine::AssetRef<ScannerFeatureData> scannerFeatureData;
     engine::AssetRef<UnitServiceData> unitServiceData;
     engine::AssetRef<InventoryServiceData> inventoryServiceData;
     engine::AssetRef<OxygenSystemData> oxygenSystemData;
@@ -41,15 +44,16 @@ public:
     engine::AssetRef<EnergySystemData> energySystemData;
     engine::AssetRef<ShopServiceData> shopServiceData;
     engine::AssetRef<WeatherSystemData> weatherSystemData;
+    engine::AssetRef<ReactionsSystemData> reactionsSystemData;
     engine::AssetRef<PlacementServiceData> placementServiceData;
     engine::AssetRef<ProgressionServiceData> progressionServiceData;
     engine::AssetRef<FiredFeatureData> firedFeatureData;
 
     ENGINE_FIELDS(GameplayLifetimeData, surfaceServiceData, selectionServiceData, bookServiceData,
-                  unitServiceData, inventoryServiceData, oxygenSystemData, staminaSystemData,
-                  playerRaycastData, playerAlertsData, playerStatsData, dropFeatureData, energyServiceData,
-                  energySystemData, shopServiceData, weatherSystemData, placementServiceData,
-                  progressionServiceData, firedFeatureData)
+                  scannerFeatureData, unitServiceData, inventoryServiceData, oxygenSystemData,
+                  staminaSystemData, playerRaycastData, playerAlertsData, playerStatsData, dropFeatureData,
+                  energyServiceData, energySystemData, shopServiceData, weatherSystemData,
+                  reactionsSystemData, placementServiceData, progressionServiceData, firedFeatureData)
 };
 
 }  // namespace game

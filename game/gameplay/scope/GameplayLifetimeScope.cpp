@@ -45,6 +45,7 @@
 #include "game/gameplay/flow/SingleStorageService.h"
 #include "game/gameplay/game/GameService.h"
 #include "game/gameplay/lifecycle/LifecycleSystem.h"
+#include "game/gameplay/scanner/ScannerFeature.h"
 #include "game/gameplay/scope/GameplayPresenter.h"
 #include "game/gameplay/shop/ProgressionService.h"
 #include "game/gameplay/shop/ShopService.h"
@@ -141,6 +142,7 @@ void GameplayLifetimeScope::OnBuildCallback(engine::di::IObjectResolver& resolve
     // in the scene, the feature is made here so that the Action press works.
     Eager<ActionFeature>(resolver);
     Eager<UIWalletPresenter>(resolver);
+    Eager<ScannerFeature>(resolver);
     Eager<DropFeature>(resolver);
     Eager<OxygenatedZoneSystem>(resolver);
     Eager<DamageSystem>(resolver);
@@ -279,7 +281,10 @@ void GameplayLifetimeScope::RegisterCalendarService(engine::di::ContainerBuilder
 
 void GameplayLifetimeScope::RegisterAlertPaymentService(engine::di::ContainerBuilder&) {}
 
-void GameplayLifetimeScope::RegisterScannerFeature(engine::di::ContainerBuilder&) {}
+void GameplayLifetimeScope::RegisterScannerFeature(engine::di::ContainerBuilder& builder) {
+    builder.RegisterInstance<ScannerFeatureData>(data->scannerFeatureData.asset);
+    builder.Register<ScannerFeature>(Lifetime::Singleton);
+}
 
 void GameplayLifetimeScope::RegisterInteractionFeature(engine::di::ContainerBuilder&) {}
 

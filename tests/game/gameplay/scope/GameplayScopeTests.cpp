@@ -102,10 +102,10 @@ TEST_F(GameplayScopeTest, TheBuildCallbackMakesItsObjectsInOrderBeforeTheEntryPo
     const auto& container = *scope.GetContainer();
     const auto& records = container.CreationOrder();
     const std::set<std::string> made = Made(container);
-    for (const char* name :
-         {"UIWalletPresenter", "OxygenatedZoneSystem", "DamageSystem", "FiredFeature", "ReviewService",
-          "GameplayPresenter", "WeatherPauseSystem", "SinglePlayerFacade", "MainCameraPresenter", "KPlayer",
-          "OxygenSystem", "StaminaSystem", "EnergySystem", "WeatherSystem", "LifecycleSystem"})
+    for (const char* name : {"UIWalletPresenter", "ScannerFeature", "OxygenatedZoneSystem", "DamageSystem",
+                             "FiredFeature", "ReviewService", "GameplayPresenter", "WeatherPauseSystem",
+                             "SinglePlayerFacade", "MainCameraPresenter", "KPlayer", "OxygenSystem",
+                             "StaminaSystem", "EnergySystem", "WeatherSystem", "LifecycleSystem"})
         EXPECT_TRUE(made.count(name)) << name;
 
     // Asked for from outside any construction, the callback's objects come in its order; one
