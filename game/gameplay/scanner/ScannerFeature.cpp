@@ -118,7 +118,8 @@ int ScannerFeature::FillFilteredCollidersBuffer(int count) {
         engine::physics::Collider* collider = _colliders[i];
         _colliders[i] = nullptr;
         if (!collider || collider->IsDestroyed()) continue;
-        const UnitView* unit = collider->GetGameObject().GetComponent<UnitView>();
+        // A unit may keep its colliders on child objects, as the market and the zones see it.
+        const UnitView* unit = collider->GetGameObject().GetComponentInParent<UnitView>();
         if (!unit || !unit->data.Get() || !unit->HasFeature(FeatureFlag::Scan) || !CanScan(*unit)) continue;
         _filtered[filtered++] = engine::Ref<engine::physics::Collider>(collider);
     }

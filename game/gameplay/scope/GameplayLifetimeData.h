@@ -15,6 +15,8 @@
 #include "game/gameplay/drop/DropFeatureData.h"
 #include "game/gameplay/energy/EnergyServiceData.h"
 #include "game/gameplay/fired/FiredFeatureData.h"
+#include "game/gameplay/loot/LootSystemData.h"
+#include "game/gameplay/mission/MissionSystemData.h"
 #include "game/gameplay/reactions/ReactionsSystemData.h"
 #include "game/gameplay/scanner/ScannerFeatureData.h"
 #include "game/gameplay/shop/ProgressionServiceData.h"
@@ -46,14 +48,17 @@ public:
     engine::AssetRef<WeatherSystemData> weatherSystemData;
     engine::AssetRef<ReactionsSystemData> reactionsSystemData;
     engine::AssetRef<PlacementServiceData> placementServiceData;
+    engine::AssetRef<LootSystemData> lootSystemData;
     engine::AssetRef<ProgressionServiceData> progressionServiceData;
+    engine::AssetRef<MissionSystemData> missionSystemData;
     engine::AssetRef<FiredFeatureData> firedFeatureData;
 
     ENGINE_FIELDS(GameplayLifetimeData, surfaceServiceData, selectionServiceData, bookServiceData,
                   scannerFeatureData, unitServiceData, inventoryServiceData, oxygenSystemData,
                   staminaSystemData, playerRaycastData, playerAlertsData, playerStatsData, dropFeatureData,
                   energyServiceData, energySystemData, shopServiceData, weatherSystemData,
-                  reactionsSystemData, placementServiceData, progressionServiceData, firedFeatureData)
+                  reactionsSystemData, placementServiceData, lootSystemData, progressionServiceData,
+                  missionSystemData, firedFeatureData)
 };
 
 }  // namespace game
