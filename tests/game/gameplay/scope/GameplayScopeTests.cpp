@@ -274,6 +274,9 @@ TEST_F(GameplayScopeTest, LootCarriedToTheMarketIsSoldForTheMission) {
     for (const auto& [view, presenter] : units->GetItems()->GetPresenters())
         if (loot->IsLoot(*view)) spawned.push_back(const_cast<game::UnitView*>(view));
     ASSERT_GE(spawned.size(), 2u) << "the first check fills the dungeon";
+    // The sold views are asked about after their objects are gone: keep their memory.
+    std::vector<std::shared_ptr<engine::Object>> kept;
+    for (game::UnitView* view : spawned) kept.push_back(view->shared_from_this());
 
     auto database = container->Resolve<game::DatabaseService>();
     int32_t worth = 0;
