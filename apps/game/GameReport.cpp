@@ -3,6 +3,7 @@
 #include <cmath>
 #include <iomanip>
 #include <ostream>
+#include <string>
 
 #include "engine/di/Container.h"
 #include "engine/math/Math.h"
@@ -17,6 +18,8 @@
 #include "game/gameplay/mission/MissionSystem.h"
 #include "game/gameplay/scanner/ScannerFeature.h"
 #include "game/gameplay/scope/GameplayLifetimeScope.h"
+#include "game/gameplay/terminal/TerminalAlertView.h"
+#include "game/gameplay/terminal/TerminalPresenter.h"
 #include "game/gameplay/wallet/IWalletService.h"
 #include "game/gameplay/weather/WeatherSystem.h"
 
@@ -65,6 +68,28 @@ void GameReport::Attach(game::GameplayLifetimeScope& scope) {
         _subscriptions.push_back(scanner->OnScanEvent.Connect(this, &GameReport::OnScan));
         _subscriptions.push_back(scanner->OnScannedEvent.Connect(this, &GameReport::OnScanned));
     }
+    AttachTerminal(*container);
+}
+
+void GameReport::AttachTerminal(engine::di::Container& container) {
+    if (auto menu = container.TryResolve<game::TerminalPresenter>()) {
+        _subscriptions.push_back(
+            menu->OnShowMainEvent.Connect([this] { Line() << "terminal: main screen\n"; }));
+        _subscriptions.push_back(menu->OnShowItemsEvent.Connect([this] { Line() << "terminal: items\n"; }));
+        _subscriptions.push_back(
+            menu->OnShowUpgradesEvent.Connect([this] { Line() << "terminal: upgrades\n"; }));
+    }
+    if (auto items = container.TryResolve<game::TerminalItemsPresenter>())
+        _subscriptions.push_back(items->OnBuyItemEvent.Connect(
+            [this](const std::string& item) { Line() << "terminal: bought " << item << '\n'; }));
+    if (auto upgrades = container.TryResolve<game::TerminalUpgradesPresenter>())
+        _subscriptions.push_back(upgrades->OnUpgradeStatsEvent.Connect(
+            [this](const std::string& stat) { Line() << "terminal: upgraded " << stat << '\n'; }));
+    // The alert shows as its animation starts (a second alert while it runs only sounds).
+    if (auto alert = container.TryResolve<game::TerminalAlertView>())
+        if (game::AbstractRunnable* runnable = alert->showRunnable.Get())
+            _subscriptions.push_back(
+                runnable->Events().onStarted.Connect([this] { Line() << "terminal: alert\n"; }));
 }
 
 void GameReport::Detach() {

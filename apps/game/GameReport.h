@@ -12,6 +12,9 @@
 namespace engine {
 class Transform;
 }
+namespace engine::di {
+class Container;
+}  // namespace engine::di
 
 namespace game {
 class GameplayLifetimeScope;
@@ -53,6 +56,7 @@ public:
 private:
     std::ostream& Line();
     void ShowPlayer();
+    void AttachTerminal(engine::di::Container& container);
     void OnDayChanged();
     void OnWalletChanged(int32_t amount);
     void OnMissionDay(game::MissionDayStateEvent state);

@@ -21,6 +21,7 @@
 #include "game/gameplay/scanner/ScannerFeatureData.h"
 #include "game/gameplay/shop/ProgressionServiceData.h"
 #include "game/gameplay/shop/ShopServiceData.h"
+#include "game/gameplay/terminal/TerminalFeatureData.h"
 #include "game/gameplay/vitals/VitalsData.h"
 #include "game/gameplay/weather/WeatherSystemData.h"
 
@@ -34,6 +35,7 @@ public:
     engine::AssetRef<SelectionServiceData> selectionServiceData;
     engine::AssetRef<BookServiceData> bookServiceData;
     engine::AssetRef<ScannerFeatureData> scannerFeatureData;
+    engine::AssetRef<TerminalFeatureData> terminalFeatureData;
     engine::AssetRef<UnitServiceData> unitServiceData;
     engine::AssetRef<InventoryServiceData> inventoryServiceData;
     engine::AssetRef<OxygenSystemData> oxygenSystemData;
@@ -54,9 +56,9 @@ public:
     engine::AssetRef<FiredFeatureData> firedFeatureData;
 
     ENGINE_FIELDS(GameplayLifetimeData, surfaceServiceData, selectionServiceData, bookServiceData,
-                  scannerFeatureData, unitServiceData, inventoryServiceData, oxygenSystemData,
-                  staminaSystemData, playerRaycastData, playerAlertsData, playerStatsData, dropFeatureData,
-                  energyServiceData, energySystemData, shopServiceData, weatherSystemData,
+                  scannerFeatureData, terminalFeatureData, unitServiceData, inventoryServiceData,
+                  oxygenSystemData, staminaSystemData, playerRaycastData, playerAlertsData, playerStatsData,
+                  dropFeatureData, energyServiceData, energySystemData, shopServiceData, weatherSystemData,
                   reactionsSystemData, placementServiceData, lootSystemData, progressionServiceData,
                   missionSystemData, firedFeatureData)
 };
