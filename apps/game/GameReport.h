@@ -9,6 +9,9 @@
 #include "engine/math/Math.h"
 #include "engine/scene/Ref.h"
 
+namespace engine {
+class Transform;
+}
 namespace engine::di {
 class Container;
 }  // namespace engine::di
@@ -20,6 +23,8 @@ class InteractablePresenter;
 class UnitView;
 class WeatherSystem;
 class ILocalPlayer;
+template <class T>
+class IStats;
 struct MissionDayStateEvent;
 struct PersistentData;
 }  // namespace game
@@ -28,9 +33,11 @@ namespace app {
 
 // Follows a single-player game while its scene runs and prints what the player would see change:
 // the clock by the hour, each day change, the mission's day (quota, profit, days left), the
-// wallet, each save, the swings of doors, the station doors and their energy, and where the local player
-// stands each time it has gone a metre. It listens to what the game scope has built; a part of the game that
-// is not there is simply not reported. It counts the day changes it saw, so that a run can stop after a
+// wallet, each save, the swings of doors, the station doors and their energy, where the local
+// player stands each time it has gone a metre, the local player's health, oxygen, stamina and held
+// item's energy whenever the whole number the HUD shows (rounded up) changes, and each scan with the
+// units it outlines. It listens to what the game scope has built; a part of the game that is not
+// there is simply not reported. It counts the day changes it saw, so that a run can stop after a
 // number of in-game days.
 class GameReport {
 public:
@@ -63,6 +70,10 @@ private:
     void FollowDoor(const std::shared_ptr<game::InteractablePresenter>& presenter);
     void OnDoorSwung(game::DoorPresenter& door, bool opened);
     void OnStationEnergy(float energy);
+    // One line when the shown whole number of `stat` differs from `shown` (-1: never shown).
+    void ShowStat(const char* name, game::IStats<float>& stat, int32_t& shown);
+    void OnScan(const engine::Vector3& position);
+    void OnScanned(engine::Transform& target);
 
     std::ostream& _out;
     std::shared_ptr<game::WeatherSystem> _weather;
@@ -75,6 +86,10 @@ private:
     int32_t _lastHour = -1;
     // The station's energy is shown in steps of ten, not every frame.
     int32_t _stationEnergyStep = -1;
+    int32_t _health = -1;
+    int32_t _oxygen = -1;
+    int32_t _stamina = -1;
+    int32_t _energy = -1;
 };
 
 }  // namespace app

@@ -11,6 +11,7 @@
 #include "game/gameplay/mission/MissionSystemData.h"
 #include "game/gameplay/mission/MissionViews.h"
 #include "game/gameplay/reactions/ReactionsSystemData.h"
+#include "game/gameplay/scanner/ScannerFeatureData.h"
 #include "game/gameplay/scope/GameplayLifetimeData.h"
 #include "game/gameplay/scope/GameplayLifetimeScope.h"
 #include "game/gameplay/shop/ProgressionServiceData.h"
@@ -41,6 +42,7 @@ void RegisterGameplayTypes(engine::TypeRegistry& registry) {
     registry.RegisterDataAsset<OxygenSystemData>();
     registry.RegisterDataAsset<EnergySystemData>();
     registry.RegisterDataAsset<ReactionsSystemData>();
+    registry.RegisterDataAsset<ScannerFeatureData>();
     registry.RegisterComponent<UIWalletView>();
     registry.RegisterComponent<WeatherView>();
     registry.RegisterComponent<LightingView>();

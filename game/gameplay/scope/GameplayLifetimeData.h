@@ -17,6 +17,8 @@
 #include "game/gameplay/fired/FiredFeatureData.h"
 #include "game/gameplay/loot/LootSystemData.h"
 #include "game/gameplay/mission/MissionSystemData.h"
+#include "game/gameplay/reactions/ReactionsSystemData.h"
+#include "game/gameplay/scanner/ScannerFeatureData.h"
 #include "game/gameplay/shop/ProgressionServiceData.h"
 #include "game/gameplay/shop/ShopServiceData.h"
 #include "game/gameplay/station/StationFeatureData.h"
@@ -33,6 +35,7 @@ public:
     engine::AssetRef<SurfacesServiceData> surfaceServiceData;
     engine::AssetRef<SelectionServiceData> selectionServiceData;
     engine::AssetRef<BookServiceData> bookServiceData;
+    engine::AssetRef<ScannerFeatureData> scannerFeatureData;
     engine::AssetRef<StationFeatureData> stationFeatureData;
     engine::AssetRef<TerminalFeatureData> terminalFeatureData;
     engine::AssetRef<UnitServiceData> unitServiceData;
@@ -47,6 +50,7 @@ public:
     engine::AssetRef<EnergySystemData> energySystemData;
     engine::AssetRef<ShopServiceData> shopServiceData;
     engine::AssetRef<WeatherSystemData> weatherSystemData;
+    engine::AssetRef<ReactionsSystemData> reactionsSystemData;
     engine::AssetRef<PlacementServiceData> placementServiceData;
     engine::AssetRef<LootSystemData> lootSystemData;
     engine::AssetRef<ProgressionServiceData> progressionServiceData;
@@ -54,11 +58,11 @@ public:
     engine::AssetRef<FiredFeatureData> firedFeatureData;
 
     ENGINE_FIELDS(GameplayLifetimeData, surfaceServiceData, selectionServiceData, bookServiceData,
-                  stationFeatureData, terminalFeatureData, unitServiceData, inventoryServiceData,
-                  oxygenSystemData, staminaSystemData, playerRaycastData, playerAlertsData, playerStatsData,
-                  dropFeatureData, energyServiceData, energySystemData, shopServiceData, weatherSystemData,
-                  placementServiceData, lootSystemData, progressionServiceData, missionSystemData,
-                  firedFeatureData)
+                  scannerFeatureData, stationFeatureData, terminalFeatureData, unitServiceData,
+                  inventoryServiceData, oxygenSystemData, staminaSystemData, playerRaycastData, playerAlertsData,
+                  playerStatsData, dropFeatureData, energyServiceData, energySystemData, shopServiceData,
+                  weatherSystemData, reactionsSystemData, placementServiceData, lootSystemData,
+                  progressionServiceData, missionSystemData, firedFeatureData)
 };
 
 }  // namespace game

@@ -56,6 +56,8 @@
 #include "game/gameplay/mission/MissionPresenter.h"
 #include "game/gameplay/mission/MissionSystem.h"
 #include "game/gameplay/mission/MissionViews.h"
+#include "game/gameplay/reactions/ReactionsSystem.h"
+#include "game/gameplay/scanner/ScannerFeature.h"
 #include "game/gameplay/scope/GameplayPresenter.h"
 #include "game/gameplay/shop/ProgressionService.h"
 #include "game/gameplay/shop/ShopService.h"
@@ -162,11 +164,13 @@ void GameplayLifetimeScope::OnBuildCallback(engine::di::IObjectResolver& resolve
     Eager<UIWalletPresenter>(resolver);
     Eager<UIRegressionPresenter>(resolver);
     Eager<SinglePlayerSettingsPresenter>(resolver);
+    Eager<ScannerFeature>(resolver);
     Eager<InteractionFeature>(resolver);
     Eager<IMarketFeature>(resolver);
     Eager<DropFeature>(resolver);
     Eager<TerminalFeature>(resolver);
     Eager<OxygenatedZoneSystem>(resolver);
+    Eager<ReactionsSystem>(resolver);
     Eager<MissionSystem>(resolver);
     Eager<DamageSystem>(resolver);
     Eager<FiredFeature>(resolver);
@@ -311,7 +315,10 @@ void GameplayLifetimeScope::RegisterCalendarService(engine::di::ContainerBuilder
 
 void GameplayLifetimeScope::RegisterAlertPaymentService(engine::di::ContainerBuilder&) {}
 
-void GameplayLifetimeScope::RegisterScannerFeature(engine::di::ContainerBuilder&) {}
+void GameplayLifetimeScope::RegisterScannerFeature(engine::di::ContainerBuilder& builder) {
+    builder.RegisterInstance<ScannerFeatureData>(data->scannerFeatureData.asset);
+    builder.Register<ScannerFeature>(Lifetime::Singleton);
+}
 
 void GameplayLifetimeScope::RegisterInteractionFeature(engine::di::ContainerBuilder& builder) {
     builder.Register<DoorToggle>(Lifetime::Singleton).As<IDoorToggle>();
@@ -408,7 +415,10 @@ void GameplayLifetimeScope::RegisterWeatherSystem(engine::di::ContainerBuilder& 
     builder.RegisterEntryPoint<WeatherSystem>(Lifetime::Singleton).AsSelf();
 }
 
-void GameplayLifetimeScope::RegisterReactionsSystem(engine::di::ContainerBuilder&) {}
+void GameplayLifetimeScope::RegisterReactionsSystem(engine::di::ContainerBuilder& builder) {
+    builder.RegisterInstance<ReactionsSystemData>(data->reactionsSystemData.asset);
+    builder.Register<ReactionsSystem>(Lifetime::Singleton);
+}
 
 void GameplayLifetimeScope::RegisterDamageSystem(engine::di::ContainerBuilder& builder) {
     builder.Register<DamageSystem>(Lifetime::Singleton);

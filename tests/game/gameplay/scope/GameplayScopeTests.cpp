@@ -112,9 +112,10 @@ TEST_F(GameplayScopeTest, TheBuildCallbackMakesItsObjectsInOrderBeforeTheEntryPo
     const auto& records = container.CreationOrder();
     const std::set<std::string> made = Made(container);
     for (const char* name :
-         {"UIWalletPresenter", "OxygenatedZoneSystem", "DamageSystem", "FiredFeature", "ReviewService",
-          "GameplayPresenter", "WeatherPauseSystem", "SinglePlayerFacade", "MainCameraPresenter", "KPlayer",
-          "OxygenSystem", "StaminaSystem", "EnergySystem", "WeatherSystem", "LifecycleSystem"})
+         {"UIWalletPresenter", "ScannerFeature", "OxygenatedZoneSystem", "ReactionsSystem", "DamageSystem",
+          "FiredFeature", "ReviewService", "GameplayPresenter", "WeatherPauseSystem", "SinglePlayerFacade",
+          "MainCameraPresenter", "KPlayer", "OxygenSystem", "StaminaSystem", "EnergySystem", "WeatherSystem",
+          "LifecycleSystem"})
         EXPECT_TRUE(made.count(name)) << name;
 
     // Asked for from outside any construction, the callback's objects come in its order; one
