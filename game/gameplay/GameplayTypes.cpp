@@ -6,6 +6,7 @@
 #include "game/gameplay/fired/FiredBeamView.h"
 #include "game/gameplay/fired/FiredFeatureData.h"
 #include "game/gameplay/fired/FiredView.h"
+#include "game/gameplay/hud/UIPlayerAlertsView.h"
 #include "game/gameplay/loot/LootViews.h"
 #include "game/gameplay/market/MarketView.h"
 #include "game/gameplay/mission/MissionSystemData.h"
@@ -64,6 +65,7 @@ void RegisterGameplayTypes(engine::TypeRegistry& registry) {
     registry.RegisterComponent<TerminalAlertView>();
     registry.RegisterComponent<TerminalSpawnView>();
     registry.RegisterComponent<MarketView>();
+    registry.RegisterComponent<UIPlayerAlertsView>();
     registry.RegisterDataAsset<LootSystemData>();
     registry.RegisterDataAsset<LootExperienceData>();
     registry.RegisterDataAsset<LootZoneData>();

@@ -59,10 +59,10 @@ public:
 
     ENGINE_FIELDS(GameplayLifetimeData, surfaceServiceData, selectionServiceData, bookServiceData,
                   scannerFeatureData, stationFeatureData, terminalFeatureData, unitServiceData,
-                  inventoryServiceData, oxygenSystemData, staminaSystemData, playerRaycastData, playerAlertsData,
-                  playerStatsData, dropFeatureData, energyServiceData, energySystemData, shopServiceData,
-                  weatherSystemData, reactionsSystemData, placementServiceData, lootSystemData,
-                  progressionServiceData, missionSystemData, firedFeatureData)
+                  inventoryServiceData, oxygenSystemData, staminaSystemData, playerRaycastData,
+                  playerAlertsData, playerStatsData, dropFeatureData, energyServiceData, energySystemData,
+                  shopServiceData, weatherSystemData, reactionsSystemData, placementServiceData,
+                  lootSystemData, progressionServiceData, missionSystemData, firedFeatureData)
 };
 
 }  // namespace game

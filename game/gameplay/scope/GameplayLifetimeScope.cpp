@@ -56,6 +56,7 @@
 #include "game/gameplay/mission/MissionPresenter.h"
 #include "game/gameplay/mission/MissionSystem.h"
 #include "game/gameplay/mission/MissionViews.h"
+#include "game/gameplay/payment/AlertAdvertsPaymentService.h"
 #include "game/gameplay/reactions/ReactionsSystem.h"
 #include "game/gameplay/scanner/ScannerFeature.h"
 #include "game/gameplay/scope/GameplayPresenter.h"
@@ -313,7 +314,9 @@ void GameplayLifetimeScope::RegisterCalendarService(engine::di::ContainerBuilder
     builder.Register<CalendarService>(Lifetime::Singleton);
 }
 
-void GameplayLifetimeScope::RegisterAlertPaymentService(engine::di::ContainerBuilder&) {}
+void GameplayLifetimeScope::RegisterAlertPaymentService(engine::di::ContainerBuilder& builder) {
+    builder.Register<AlertAdvertsPaymentService>(Lifetime::Singleton).As<IAlertPaymentService>();
+}
 
 void GameplayLifetimeScope::RegisterScannerFeature(engine::di::ContainerBuilder& builder) {
     builder.RegisterInstance<ScannerFeatureData>(data->scannerFeatureData.asset);
