@@ -10,6 +10,7 @@
 #include "engine/di/TypeName.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
+#include "game/characters/ai/AICharacterSinglePlayerFactory.h"
 #include "game/characters/camera/KPlayerCamera.h"
 #include "game/characters/camera/KPlayerInteractionRaycast.h"
 #include "game/characters/camera/RespawnView.h"
@@ -204,6 +205,7 @@ void GameplayLifetimeScope::RegisterFactories(engine::di::ContainerBuilder& buil
             },
             Lifetime::Singleton)
         .As<IPlayerCharacterFactory>();
+    builder.Register<AICharacterSinglePlayerFactory>(Lifetime::Singleton).AsSelf().As<IAICharacterFactory>();
 }
 
 void GameplayLifetimeScope::RegisterDatabases(engine::di::ContainerBuilder& builder) {
@@ -379,7 +381,8 @@ void GameplayLifetimeScope::RegisterWeatherSystem(engine::di::ContainerBuilder& 
 void GameplayLifetimeScope::RegisterReactionsSystem(engine::di::ContainerBuilder&) {}
 
 void GameplayLifetimeScope::RegisterDamageSystem(engine::di::ContainerBuilder& builder) {
-    builder.Register<DamageSystem>(Lifetime::Singleton);
+    // Bodies reach it through the seam (they sit below the gameplay systems).
+    builder.Register<DamageSystem>(Lifetime::Singleton).AsSelf().As<IDamageSystem>();
 }
 
 void GameplayLifetimeScope::RegisterAISystem(engine::di::ContainerBuilder&) {}
