@@ -21,12 +21,13 @@
 namespace game {
 
 AIAgent::AIAgent(std::shared_ptr<MonsterPresenter> presenter, AIContext& context,
-                 const AIConditionsFactory& conditionsFactory, std::shared_ptr<InteractableRegister> interactables)
+                 const AIConditionsFactory& conditionsFactory,
+                 std::shared_ptr<InteractableRegister> interactables)
     : AIAgent(presenter, context, conditionsFactory, std::move(interactables), AIAgentBody::Of(*presenter)) {}
 
 AIAgent::AIAgent(std::shared_ptr<MonsterPresenter> presenter, AIContext& context,
-                 const AIConditionsFactory& conditionsFactory, std::shared_ptr<InteractableRegister> interactables,
-                 AIAgentBody body)
+                 const AIConditionsFactory& conditionsFactory,
+                 std::shared_ptr<InteractableRegister> interactables, AIAgentBody body)
     : _presenter(std::move(presenter)), _context(context) {
     if (!_presenter) throw engine::ArgumentNullException("An agent needs its monster's presenter");
     UnitView* view = _presenter->GetView();

@@ -64,7 +64,8 @@ struct AIAgentBody {
 class AIAgent final : public engine::IDisposable {
 public:
     AIAgent(std::shared_ptr<MonsterPresenter> presenter, AIContext& context,
-            const AIConditionsFactory& conditionsFactory, std::shared_ptr<InteractableRegister> interactables);
+            const AIConditionsFactory& conditionsFactory,
+            std::shared_ptr<InteractableRegister> interactables);
     // The same over given body parts (tests, other bodies).
     AIAgent(std::shared_ptr<MonsterPresenter> presenter, AIContext& context,
             const AIConditionsFactory& conditionsFactory, std::shared_ptr<InteractableRegister> interactables,
@@ -132,7 +133,8 @@ public:
     void Wander(const MinMaxFloat& distance, const MinMaxFloat& delay);
     void Wander(const engine::Vector3& position, const MinMaxFloat& distance, const MinMaxFloat& delay);
     void Wander(engine::Transform& target, const MinMaxFloat& distance, const MinMaxFloat& delay);
-    void Wander(const std::vector<engine::Vector3>& positions, WaypointsOrder order, const MinMaxFloat& delay);
+    void Wander(const std::vector<engine::Vector3>& positions, WaypointsOrder order,
+                const MinMaxFloat& delay);
 
     // A duration of 0 or less turns until another rotation replaces this one.
     void RotateTowards(engine::Transform& target, float duration);

@@ -31,8 +31,10 @@ std::unique_ptr<AIConditions> AIConditionsFactory::Create(AIAgent& agent, Behavi
                                           std::move(guardCondition));
 }
 
-std::unique_ptr<ICondition> AIConditionsFactory::CreateCowardFlee(AIAgent& agent, BehaviourType behaviourType) {
-    if (behaviourType == BehaviourType::Cautious) return std::make_unique<FleeWhenHasAnyTargetCondition>(agent);
+std::unique_ptr<ICondition> AIConditionsFactory::CreateCowardFlee(AIAgent& agent,
+                                                                  BehaviourType behaviourType) {
+    if (behaviourType == BehaviourType::Cautious)
+        return std::make_unique<FleeWhenHasAnyTargetCondition>(agent);
     return std::make_unique<FleeWhenHasAttackerTargetCondition>(agent);
 }
 
@@ -45,25 +47,25 @@ std::unique_ptr<ICondition> AIConditionsFactory::CreateFoolhardyFlee(AIAgent&, B
 }
 
 std::unique_ptr<ICondition> AIConditionsFactory::CreateCautiousAttack(AIAgent& agent,
-                                                                     ConfidenceType confidenceType) {
+                                                                      ConfidenceType confidenceType) {
     if (confidenceType == ConfidenceType::Coward) return std::make_unique<NeverTrueCondition>();
     return std::make_unique<AttackWhenHasExpiredSuspiciousTargetCondition>(agent);
 }
 
 std::unique_ptr<ICondition> AIConditionsFactory::CreatePassiveAttack(AIAgent& agent,
-                                                                    ConfidenceType confidenceType) {
+                                                                     ConfidenceType confidenceType) {
     if (confidenceType == ConfidenceType::Coward) return std::make_unique<NeverTrueCondition>();
     return std::make_unique<AttackWhenHasAttackerTargetCondition>(agent);
 }
 
 std::unique_ptr<ICondition> AIConditionsFactory::CreateAggressiveAttack(AIAgent& agent,
-                                                                       ConfidenceType confidenceType) {
+                                                                        ConfidenceType confidenceType) {
     if (confidenceType == ConfidenceType::Coward) return std::make_unique<NeverTrueCondition>();
     return std::make_unique<AttackWhenHasAnyTargetCondition>(agent);
 }
 
 std::unique_ptr<ICondition> AIConditionsFactory::CreateCautiousGuard(AIAgent& agent,
-                                                                    ConfidenceType confidenceType) {
+                                                                     ConfidenceType confidenceType) {
     if (confidenceType == ConfidenceType::Coward) return std::make_unique<NeverTrueCondition>();
     return std::make_unique<GuardWhenHasSuspiciousTargetCondition>(agent);
 }

@@ -24,16 +24,19 @@ void AIInteractions::Execute() {
     // A zero direction reaches nothing (a standing monster).
     if (engine::vec::SqrMagnitude(_ray.direction) == 0.0f) return;
     if (!engine::physics::Physics::Raycast(_ray.origin, _ray.direction, _hit, _data.interactionRayLength,
-                                           _data.interactionLayers, engine::physics::QueryTriggerInteraction::Collide))
+                                           _data.interactionLayers,
+                                           engine::physics::QueryTriggerInteraction::Collide))
         return;
     if (!_hit.collider || !_interactables) return;
-    UnitView* unit = _hit.collider->GetGameObject().GetComponent<UnitView>();
+    // A door's collider is on its swinging leaf, below the unit.
+    UnitView* unit = _hit.collider->GetGameObject().GetComponentInParent<UnitView>();
     if (!unit || !_interactables->ContainsPresenter(unit)) return;
     TryInteractWithDoor(*unit);
 }
 
 bool AIInteractions::TryInteractWithDoor(UnitView& unit) {
-    if (!unit.data.Get() || unit.GetUnitData().Subcategory() != SubcategoryFlag::InteractionDoor) return false;
+    if (!unit.data.Get() || unit.GetUnitData().Subcategory() != SubcategoryFlag::InteractionDoor)
+        return false;
     if (!_interactables || !_interactables->ContainsPresenter(&unit)) return false;
     const ContainerModel& stats = _interactables->GetModel(unit)->stats;
     if (!ContainerExtensions::HasState(stats)) return false;

@@ -5,8 +5,8 @@
 #include "engine/physics/Physics.h"
 #include "engine/scene/GameObject.h"
 #include "engine/time/Time.h"
-#include "game/gameplay/ai/AIAgent.h"
 #include "game/characters/ai/AIAgentData.h"
+#include "game/gameplay/ai/AIAgent.h"
 #include "game/gameplay/ai/AIContext.h"
 
 namespace game {
@@ -86,8 +86,9 @@ bool AISensation::IsTargetVisible(const UnitView* unitView) const {
 bool AISensation::IsTargetVisible(const engine::Vector3& agent, const UnitView& unit) const {
     if (!_data.detectionCheckVisibility) return true;
     engine::physics::RaycastHit hit;
-    if (!engine::physics::Physics::Linecast(agent + VisibilityCheckOffset, unit.GetPosition() + VisibilityCheckOffset,
-                                            hit, _data.detectionObstaclesLayers))
+    if (!engine::physics::Physics::Linecast(agent + VisibilityCheckOffset,
+                                            unit.GetPosition() + VisibilityCheckOffset, hit,
+                                            _data.detectionObstaclesLayers))
         return true;
     const engine::physics::Collider* collider = hit.collider;
     return collider && collider->GetGameObject().GetComponent<UnitView>() == &unit;
@@ -150,7 +151,8 @@ bool AISensation::TryCleanSuspicious(TargetData& target, float distance, float n
     const bool expired = now - target.GetSuspiciousDetectionTime() >= _data.detectionCautionDuration;
     const float keepDistance =
         expired ? _data.suspiciousExpiredInvalidationDistance : _data.suspiciousInvalidationDistance;
-    const float keepTime = expired ? _data.suspiciousExpiredInvalidationTime : _data.suspiciousInvalidationTime;
+    const float keepTime =
+        expired ? _data.suspiciousExpiredInvalidationTime : _data.suspiciousInvalidationTime;
     if (distance <= keepDistance || now < target.GetSuspiciousDetectionTime() + keepTime) return false;
     target.ClearSuspicious();
     return true;

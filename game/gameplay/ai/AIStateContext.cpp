@@ -1,6 +1,36 @@
 #include "game/gameplay/ai/AIStateContext.h"
 
+#include <string>
+
+#include "engine/core/Log.h"
+#include "game/gameplay/ai/AIAgent.h"
+#include "game/gameplay/ai/AIBehaviour.h"
+
 namespace game {
+
+namespace {
+
+const char* NameOf(BehaviourState state) {
+    switch (state) {
+        case BehaviourState::Blank:
+            return "Blank";
+        case BehaviourState::Wander:
+            return "Wander";
+        case BehaviourState::Follow:
+            return "Follow";
+        case BehaviourState::Cautious:
+            return "Cautious";
+        case BehaviourState::Flee:
+            return "Flee";
+        case BehaviourState::Attack:
+            return "Attack";
+        case BehaviourState::Guard:
+            return "Guard";
+    }
+    return "?";
+}
+
+}  // namespace
 
 AIStateContext::AIStateContext(AIBehaviour& behaviour)
     : _behaviour(behaviour),
@@ -17,6 +47,9 @@ void AIStateContext::Update() {
 void AIStateContext::ChangeState(IState& state) {
     if (_currentState == &state) return;
     if (_currentState) _currentState->OnExitState();
+    engine::Log::Info(std::string("[AIAgent] '") + _behaviour.Agent().GetName() + "' " +
+                      (_currentState ? NameOf(_currentState->GetBehaviourState()) : "none") + " -> " +
+                      NameOf(state.GetBehaviourState()));
     _currentState = &state;
     state.OnEnterState();
 }

@@ -38,7 +38,8 @@ public:
 
     // A null mission system never pauses the monsters.
     AISystem(std::shared_ptr<AISystemView> view, std::shared_ptr<UnitService> unitService,
-             std::shared_ptr<AIConditionsFactory> conditionsFactory, std::shared_ptr<MissionSystem> missionSystem);
+             std::shared_ptr<AIConditionsFactory> conditionsFactory,
+             std::shared_ptr<MissionSystem> missionSystem);
     ~AISystem() override;
 
     // Leaves the registers and the mission; the agents are not disposed.

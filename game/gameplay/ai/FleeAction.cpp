@@ -40,7 +40,8 @@ void FleeAction::Process() {
     }
     if (!_followAction.IsFinished()) _followAction.Execute();
     const float now = engine::Time::GameTime();
-    if (_lastCheckTime > 0.0f && now < _lastCheckTime + _checkThreatRate && !_followAction.IsFinished()) return;
+    if (_lastCheckTime > 0.0f && now < _lastCheckTime + _checkThreatRate && !_followAction.IsFinished())
+        return;
     if (_isFinite && engine::vec::Distance(_agent.GetPosition(), _threatSource->GetPosition()) > _distance) {
         Finished = true;
         return;
@@ -52,8 +53,8 @@ void FleeAction::Process() {
 void FleeAction::UpdateFleePath() {
     IAISeeker* seeker = _agent.GetSeeker();
     if (!seeker) return;
-    const int32_t searchLength =
-        engine::Mathf::CeilToInt(_nextPositionDistance * static_cast<float>(PathfinderConstants::CostPerMeter));
+    const int32_t searchLength = engine::Mathf::CeilToInt(
+        _nextPositionDistance * static_cast<float>(PathfinderConstants::CostPerMeter));
     AIPath& path = seeker->CreateFleePath(_agent.GetPosition(), _threatSource->GetPosition(), searchLength,
                                           PathfinderConstants::MaxSpread, 1.0f);
     _followAction.StartFollow(path);

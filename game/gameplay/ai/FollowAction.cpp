@@ -12,7 +12,8 @@ namespace game {
 namespace {
 
 engine::Vector3 NormalizedOrZero(const engine::Vector3& v) {
-    return engine::vec::Magnitude(v) <= engine::vec::NormalizeEpsilon ? engine::vec::Zero : engine::vec::Normalized(v);
+    return engine::vec::Magnitude(v) <= engine::vec::NormalizeEpsilon ? engine::vec::Zero
+                                                                      : engine::vec::Normalized(v);
 }
 
 }  // namespace
@@ -31,7 +32,8 @@ FollowAction::FollowAction(AIAgent& agent)
       _minWaypointDistance(agent.GetData().followWaypointDistance),
       _stopDistance(agent.GetData().followStopDistance),
       _repathRate(agent.GetData().followRepathRate) {
-    if (_seeker) _pathCompleteSubscription = _seeker->OnPathComplete.Connect(this, &FollowAction::OnPathComplete);
+    if (_seeker)
+        _pathCompleteSubscription = _seeker->OnPathComplete.Connect(this, &FollowAction::OnPathComplete);
 }
 
 FollowAction::~FollowAction() { Dispose(); }

@@ -27,7 +27,8 @@ void WanderAction::StartWander(const engine::Vector3& position, const MinMaxFloa
     Start(_vectorSource, delay);
 }
 
-void WanderAction::StartWander(engine::Transform& target, const MinMaxFloat& distance, const MinMaxFloat& delay) {
+void WanderAction::StartWander(engine::Transform& target, const MinMaxFloat& distance,
+                               const MinMaxFloat& delay) {
     _transformSource.Set(target, distance);
     Start(_transformSource, delay);
 }

@@ -24,7 +24,8 @@ public:
     void StartWander(const MinMaxFloat& distance, const MinMaxFloat& delay);
     void StartWander(const engine::Vector3& position, const MinMaxFloat& distance, const MinMaxFloat& delay);
     void StartWander(engine::Transform& target, const MinMaxFloat& distance, const MinMaxFloat& delay);
-    void StartWander(const std::vector<engine::Vector3>& positions, WaypointsOrder order, const MinMaxFloat& delay);
+    void StartWander(const std::vector<engine::Vector3>& positions, WaypointsOrder order,
+                     const MinMaxFloat& delay);
 
     void UpdateWanderDestination();
     void UpdateStaleState(float time);

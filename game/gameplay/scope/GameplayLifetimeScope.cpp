@@ -36,6 +36,9 @@
 #include "game/core/units/UnitFactories.h"
 #include "game/core/units/UnitService.h"
 #include "game/core/units/UnitView.h"
+#include "game/gameplay/ai/AIConditionsFactory.h"
+#include "game/gameplay/ai/AISystem.h"
+#include "game/gameplay/ai/AIWaypointsView.h"
 #include "game/gameplay/drop/ActionFeature.h"
 #include "game/gameplay/drop/DropFeature.h"
 #include "game/gameplay/drop/FlashlightToggle.h"
@@ -385,7 +388,11 @@ void GameplayLifetimeScope::RegisterDamageSystem(engine::di::ContainerBuilder& b
     builder.Register<DamageSystem>(Lifetime::Singleton).AsSelf().As<IDamageSystem>();
 }
 
-void GameplayLifetimeScope::RegisterAISystem(engine::di::ContainerBuilder&) {}
+void GameplayLifetimeScope::RegisterAISystem(engine::di::ContainerBuilder& builder) {
+    builder.RegisterComponentInHierarchy<AISystemView>();
+    builder.Register<AIConditionsFactory>(Lifetime::Singleton);
+    builder.RegisterEntryPoint<AISystem>(Lifetime::Singleton).AsSelf();
+}
 
 void GameplayLifetimeScope::RegisterLootSystem(engine::di::ContainerBuilder& builder) {
     builder.RegisterInstance<LootSystemData>(data->lootSystemData.asset);
