@@ -1,8 +1,10 @@
 #include "engine/core/Exceptions.h"
+#include "engine/nav/Seeker.h"
 #include "engine/scene/GameObject.h"
 #include "game/characters/ai/AICharacterView.h"
 #include "game/core/presenters/MonsterPresenter.h"
 #include "game/gameplay/ai/AIAgent.h"
+#include "game/gameplay/ai/AISeekerAdapter.h"
 
 namespace game {
 
@@ -21,6 +23,10 @@ AIAgentBody AIAgentBody::Of(MonsterPresenter& presenter) {
     // Without a seeker the monster cannot walk, and its routines run on its unit (which ends
     // them with its object just the same).
     body.routineHost = view;
+    if (engine::nav::Seeker* seeker = character->GetSeeker()) {
+        body.seeker = std::make_shared<AISeekerAdapter>(*seeker);
+        body.routineHost = seeker;
+    }
     return body;
 }
 

@@ -8,6 +8,7 @@
 #include "FakeSeeker.h"
 #include "engine/math/Math.h"
 #include "engine/motor/CharacterMotor.h"
+#include "engine/nav/Seeker.h"
 #include "engine/physics/Colliders.h"
 #include "engine/routines/RoutineHost.h"
 #include "engine/scene/GameObject.h"
@@ -25,6 +26,7 @@
 #include "game/gameplay/ai/AIAgent.h"
 #include "game/gameplay/ai/AIConditionsFactory.h"
 #include "game/gameplay/ai/AIContext.h"
+#include "game/gameplay/ai/AISeekerAdapter.h"
 #include "harness/UnitWorld.h"
 
 namespace ai_test {
@@ -65,6 +67,8 @@ struct Monster {
     std::unique_ptr<game::CharacterController> controller;
     std::unique_ptr<game::AICharacterAnimator> animator;
     std::shared_ptr<FakeSeeker> seeker = std::make_shared<FakeSeeker>();
+    // Set when the monster walks on the navigation layer instead of the scripted requester.
+    engine::nav::Seeker* navSeeker = nullptr;
     std::shared_ptr<game::MonsterPresenter> presenter;
     std::shared_ptr<game::AIAgent> agent;
 
@@ -120,15 +124,18 @@ struct AIWorld : harness::UnitWorld {
     }
 
     // Built once its unit is registered, like the AI system builds it.
-    Monster& AddMonster(const engine::Vector3& position = At(0.0f, 0.0f),
-                        const std::string& name = "Monster") {
+    Monster& AddMonster(const engine::Vector3& position = At(0.0f, 0.0f), const std::string& name = "Monster",
+                        bool navigation = false) {
         auto monster = std::make_unique<Monster>();
         game::UnitView& view = Spawn(Data("monster", game::CategoryFlag::Monster), name);
         engine::GameObject& object = view.GetGameObject();
         object.GetTransform().SetPosition(position);
         monster->view = &view;
         monster->motor = &object.AddComponent<engine::motor::CharacterMotor>();
-        monster->host = &object.AddComponent<engine::RoutineHost>();
+        if (navigation)
+            monster->host = monster->navSeeker = &object.AddComponent<engine::nav::Seeker>();
+        else
+            monster->host = &object.AddComponent<engine::RoutineHost>();
         Frame();
         monster->casts = std::make_unique<game::CharacterCasts>(*monster->motor, *controllerData);
         monster->casts->DisableOverlapProcessing();
@@ -145,7 +152,10 @@ struct AIWorld : harness::UnitWorld {
         game::AIAgentBody body;
         body.data = data;
         body.controller = monster.controller.get();
-        body.seeker = monster.seeker;
+        if (monster.navSeeker)
+            body.seeker = std::make_shared<game::AISeekerAdapter>(*monster.navSeeker);
+        else
+            body.seeker = monster.seeker;
         body.routineHost = monster.host;
         body.animator = monster.animator.get();
         monster.agent = std::make_shared<game::AIAgent>(monster.presenter, context, factory,
