@@ -34,8 +34,12 @@ void GameReport::Attach(game::GameplayLifetimeScope& scope) {
         Line() << "wallet " << wallet->GetAmount() << '\n';
     }
     _player = container->TryResolve<game::ILocalPlayer>();
-    if (auto mission = container->TryResolve<game::MissionSystem>())
+    if (auto mission = container->TryResolve<game::MissionSystem>()) {
         _subscriptions.push_back(mission->OnMissionDayStateEvent.Connect(this, &GameReport::OnMissionDay));
+        // The game may have started while the scope was built, before anyone could listen.
+        const game::MissionModel& model = mission->GetModel();
+        if (model.day > 0) OnMissionDay({model.day, model.quota, model.profit, model.left});
+    }
     if (auto storage = container->TryResolve<game::SingleStorageService>())
         _subscriptions.push_back(storage->OnStorageSavedEvent.Connect(this, &GameReport::OnSaved));
 }

@@ -6,6 +6,8 @@
 #include "game/gameplay/fired/FiredBeamView.h"
 #include "game/gameplay/fired/FiredFeatureData.h"
 #include "game/gameplay/fired/FiredView.h"
+#include "game/gameplay/loot/LootViews.h"
+#include "game/gameplay/market/MarketView.h"
 #include "game/gameplay/mission/MissionSystemData.h"
 #include "game/gameplay/mission/MissionViews.h"
 #include "game/gameplay/reactions/ReactionsSystemData.h"
@@ -46,6 +48,13 @@ void RegisterGameplayTypes(engine::TypeRegistry& registry) {
     registry.RegisterDataAsset<ProgressionServiceData>();
     registry.RegisterComponent<RegressionItemView>();
     registry.RegisterComponent<RegressionView>();
+    registry.RegisterComponent<MarketView>();
+    registry.RegisterDataAsset<LootSystemData>();
+    registry.RegisterDataAsset<LootExperienceData>();
+    registry.RegisterDataAsset<LootZoneData>();
+    registry.RegisterComponent<LootSystemView>();
+    registry.RegisterComponent<LootRadiusView>();
+    registry.RegisterComponent<LootWeightView>();
 }
 
 }  // namespace game

@@ -6,18 +6,17 @@
 
 namespace game {
 
-SingleGameFlowService::SingleGameFlowService(std::shared_ptr<IPlayerFacade> player,
-                                             std::shared_ptr<IEnergyServiceData> energy,
-                                             std::shared_ptr<MissionSystem> mission,
-                                             std::shared_ptr<IWalletServiceData> wallet,
-                                             std::shared_ptr<WeatherSystem> weather,
-                                             std::shared_ptr<GameplayPresenter> gameplay,
-                                             std::shared_ptr<SingleStorageService> storage)
+SingleGameFlowService::SingleGameFlowService(
+    std::shared_ptr<IPlayerFacade> player, std::shared_ptr<IEnergyServiceData> energy,
+    std::shared_ptr<MissionSystem> mission, std::shared_ptr<IWalletServiceData> wallet,
+    std::shared_ptr<WeatherSystem> weather, std::shared_ptr<ProgressionService> progression,
+    std::shared_ptr<GameplayPresenter> gameplay, std::shared_ptr<SingleStorageService> storage)
     : _player(std::move(player)),
       _energy(std::move(energy)),
       _mission(std::move(mission)),
       _wallet(std::move(wallet)),
       _weather(std::move(weather)),
+      _progression(std::move(progression)),
       _gameplay(std::move(gameplay)),
       _storage(std::move(storage)) {
     _subscriptions.push_back(
@@ -84,11 +83,13 @@ void SingleGameFlowService::ContinueGame() {
     if (data.player) _playerPresenter->SetData(*data.player);
     _mission->StartGame(1, data.mission);
     _weather->StartGame(data.time);
+    _progression->StartGame();
 }
 
 void SingleGameFlowService::StartNewGame() {
     _mission->StartGame(1);
     _weather->StartGame();
+    _progression->StartGame();
 }
 
 void SingleGameFlowService::Save() {

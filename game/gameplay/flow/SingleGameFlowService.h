@@ -13,6 +13,7 @@
 #include "game/gameplay/flow/SingleStorageService.h"
 #include "game/gameplay/mission/MissionSystem.h"
 #include "game/gameplay/scope/GameplayPresenter.h"
+#include "game/gameplay/shop/ProgressionService.h"
 #include "game/gameplay/wallet/IWalletService.h"
 #include "game/gameplay/weather/WeatherSystem.h"
 
@@ -25,12 +26,15 @@ class PlayerPresenter;
 // restart). The game starts when the later of the load answer and the local player arrives.
 class SingleGameFlowService : public engine::IDisposable {
 public:
-    using Inject = engine::di::Inject<IPlayerFacade, IEnergyServiceData, MissionSystem, IWalletServiceData,
-                                      WeatherSystem, GameplayPresenter, SingleStorageService>;
+    using Inject =
+        engine::di::Inject<IPlayerFacade, IEnergyServiceData, MissionSystem, IWalletServiceData,
+                           WeatherSystem, ProgressionService, GameplayPresenter, SingleStorageService>;
 
     SingleGameFlowService(std::shared_ptr<IPlayerFacade> player, std::shared_ptr<IEnergyServiceData> energy,
                           std::shared_ptr<MissionSystem> mission, std::shared_ptr<IWalletServiceData> wallet,
-                          std::shared_ptr<WeatherSystem> weather, std::shared_ptr<GameplayPresenter> gameplay,
+                          std::shared_ptr<WeatherSystem> weather,
+                          std::shared_ptr<ProgressionService> progression,
+                          std::shared_ptr<GameplayPresenter> gameplay,
                           std::shared_ptr<SingleStorageService> storage);
 
     void Load();
@@ -51,6 +55,8 @@ private:
     std::shared_ptr<MissionSystem> _mission;
     std::shared_ptr<IWalletServiceData> _wallet;
     std::shared_ptr<WeatherSystem> _weather;
+    // Its loaded flag lets the loot spawner run.
+    std::shared_ptr<ProgressionService> _progression;
     std::shared_ptr<GameplayPresenter> _gameplay;
     std::shared_ptr<SingleStorageService> _storage;
     std::shared_ptr<PlayerPresenter> _playerPresenter;

@@ -9,9 +9,11 @@ namespace game {
 SingleGameOverService::SingleGameOverService(std::shared_ptr<IPlayerFacade> player,
                                              std::shared_ptr<MissionSystem> mission,
                                              std::shared_ptr<GameplayPresenter> gameplay,
+                                             std::shared_ptr<ProgressionService> progression,
                                              std::shared_ptr<WeatherSystem> weather,
                                              std::shared_ptr<IWalletServiceReset> wallet)
     : _gameplay(std::move(gameplay)),
+      _progression(std::move(progression)),
       _weather(std::move(weather)),
       _wallet(std::move(wallet)),
       _player(std::move(player)),
@@ -31,6 +33,10 @@ void SingleGameOverService::OnBeforePlayerDead() {
 }
 
 void SingleGameOverService::OnPlayerDefeat() {
+    // A stat already at its lowest level stays; nothing is refunded.
+    _progression->TryLevelDownOxygen();
+    _progression->TryLevelDownStamina();
+    _progression->TryLevelDownEnergy();
     _mission->Reset();
     _weather->Reset();
     _wallet->Reset();

@@ -9,6 +9,7 @@
 #include "game/characters/player/IPlayerFacade.h"
 #include "game/gameplay/mission/MissionSystem.h"
 #include "game/gameplay/scope/GameplayPresenter.h"
+#include "game/gameplay/shop/ProgressionService.h"
 #include "game/gameplay/wallet/IWalletService.h"
 #include "game/gameplay/weather/WeatherSystem.h"
 
@@ -18,11 +19,13 @@ namespace game {
 // defeat resets the run (mission, clock, wallet, player) and reloads the game scene.
 class SingleGameOverService : public engine::IDisposable {
 public:
-    using Inject = engine::di::Inject<IPlayerFacade, MissionSystem, GameplayPresenter, WeatherSystem,
-                                      IWalletServiceReset>;
+    using Inject = engine::di::Inject<IPlayerFacade, MissionSystem, GameplayPresenter, ProgressionService,
+                                      WeatherSystem, IWalletServiceReset>;
 
     SingleGameOverService(std::shared_ptr<IPlayerFacade> player, std::shared_ptr<MissionSystem> mission,
-                          std::shared_ptr<GameplayPresenter> gameplay, std::shared_ptr<WeatherSystem> weather,
+                          std::shared_ptr<GameplayPresenter> gameplay,
+                          std::shared_ptr<ProgressionService> progression,
+                          std::shared_ptr<WeatherSystem> weather,
                           std::shared_ptr<IWalletServiceReset> wallet);
 
     void Dispose() override;
@@ -32,6 +35,7 @@ private:
     void OnPlayerDefeat();
 
     std::shared_ptr<GameplayPresenter> _gameplay;
+    std::shared_ptr<ProgressionService> _progression;
     std::shared_ptr<WeatherSystem> _weather;
     std::shared_ptr<IWalletServiceReset> _wallet;
     std::shared_ptr<IPlayerFacade> _player;

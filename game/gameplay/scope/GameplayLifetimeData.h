@@ -15,6 +15,8 @@
 #include "game/gameplay/drop/DropFeatureData.h"
 #include "game/gameplay/energy/EnergyServiceData.h"
 #include "game/gameplay/fired/FiredFeatureData.h"
+#include "game/gameplay/loot/LootSystemData.h"
+#include "game/gameplay/mission/MissionSystemData.h"
 #include "game/gameplay/shop/ProgressionServiceData.h"
 #include "game/gameplay/shop/ShopServiceData.h"
 #include "game/gameplay/vitals/VitalsData.h"
@@ -42,14 +44,16 @@ public:
     engine::AssetRef<ShopServiceData> shopServiceData;
     engine::AssetRef<WeatherSystemData> weatherSystemData;
     engine::AssetRef<PlacementServiceData> placementServiceData;
+    engine::AssetRef<LootSystemData> lootSystemData;
     engine::AssetRef<ProgressionServiceData> progressionServiceData;
+    engine::AssetRef<MissionSystemData> missionSystemData;
     engine::AssetRef<FiredFeatureData> firedFeatureData;
 
     ENGINE_FIELDS(GameplayLifetimeData, surfaceServiceData, selectionServiceData, bookServiceData,
                   unitServiceData, inventoryServiceData, oxygenSystemData, staminaSystemData,
                   playerRaycastData, playerAlertsData, playerStatsData, dropFeatureData, energyServiceData,
-                  energySystemData, shopServiceData, weatherSystemData, placementServiceData,
-                  progressionServiceData, firedFeatureData)
+                  energySystemData, shopServiceData, weatherSystemData, placementServiceData, lootSystemData,
+                  progressionServiceData, missionSystemData, firedFeatureData)
 };
 
 }  // namespace game

@@ -42,13 +42,23 @@
 #include "game/gameplay/energy/EnergyService.h"
 #include "game/gameplay/fired/FiredFeature.h"
 #include "game/gameplay/fired/FiredView.h"
+#include "game/gameplay/flow/SingleGameFlowService.h"
+#include "game/gameplay/flow/SingleGameOverService.h"
+#include "game/gameplay/flow/SinglePlayerSettingsPresenter.h"
 #include "game/gameplay/flow/SingleSpawnService.h"
 #include "game/gameplay/flow/SingleStorageService.h"
 #include "game/gameplay/game/GameService.h"
 #include "game/gameplay/lifecycle/LifecycleSystem.h"
+#include "game/gameplay/loot/LootSystem.h"
+#include "game/gameplay/market/MarketFeature.h"
+#include "game/gameplay/market/MarketPresenter.h"
+#include "game/gameplay/mission/MissionPresenter.h"
+#include "game/gameplay/mission/MissionSystem.h"
+#include "game/gameplay/mission/MissionViews.h"
 #include "game/gameplay/scope/GameplayPresenter.h"
 #include "game/gameplay/shop/ProgressionService.h"
 #include "game/gameplay/shop/ShopService.h"
+#include "game/gameplay/shop/UIRegressionPresenter.h"
 #include "game/gameplay/vitals/DamageSystem.h"
 #include "game/gameplay/vitals/EnergySystem.h"
 #include "game/gameplay/vitals/OxygenSystem.h"
@@ -142,10 +152,16 @@ void GameplayLifetimeScope::OnBuildCallback(engine::di::IObjectResolver& resolve
     // in the scene, the feature is made here so that the Action press works.
     Eager<ActionFeature>(resolver);
     Eager<UIWalletPresenter>(resolver);
+    Eager<UIRegressionPresenter>(resolver);
+    Eager<SinglePlayerSettingsPresenter>(resolver);
+    Eager<IMarketFeature>(resolver);
     Eager<DropFeature>(resolver);
     Eager<OxygenatedZoneSystem>(resolver);
+    Eager<MissionSystem>(resolver);
     Eager<DamageSystem>(resolver);
     Eager<FiredFeature>(resolver);
+    Eager<SingleGameOverService>(resolver);
+    Eager<SingleGameFlowService>(resolver);
     Eager<ReviewService>(resolver);
     Eager<GameplayPresenter>(resolver);
     Eager<WeatherPauseSystem>(resolver);
@@ -203,6 +219,8 @@ void GameplayLifetimeScope::RegisterDatabases(engine::di::ContainerBuilder& buil
 
 void GameplayLifetimeScope::RegisterGameService(engine::di::ContainerBuilder& builder) {
     builder.Register<GameService>(Lifetime::Singleton);
+    builder.Register<SingleGameFlowService>(Lifetime::Singleton);
+    builder.Register<SingleGameOverService>(Lifetime::Singleton);
 }
 
 void GameplayLifetimeScope::RegisterReactionsService(engine::di::ContainerBuilder& builder) {
@@ -243,6 +261,8 @@ void GameplayLifetimeScope::RegisterShopService(engine::di::ContainerBuilder& bu
 
 void GameplayLifetimeScope::RegisterProgressionService(engine::di::ContainerBuilder& builder) {
     builder.RegisterInstance<ProgressionServiceData>(data->progressionServiceData.asset);
+    builder.RegisterComponentInHierarchy<RegressionView>();
+    builder.Register<UIRegressionPresenter>(Lifetime::Singleton);
     builder.Register<ProgressionService>(Lifetime::Singleton);
 }
 
@@ -273,6 +293,7 @@ void GameplayLifetimeScope::RegisterReviewService(engine::di::ContainerBuilder& 
 void GameplayLifetimeScope::RegisterSettingsService(engine::di::ContainerBuilder& builder) {
     builder.RegisterComponentInHierarchy<SettingsView>();
     builder.Register<SettingsPresenter>(Lifetime::Singleton);
+    builder.Register<SinglePlayerSettingsPresenter>(Lifetime::Singleton);
 }
 
 void GameplayLifetimeScope::RegisterCalendarService(engine::di::ContainerBuilder& builder) {
@@ -295,7 +316,11 @@ void GameplayLifetimeScope::RegisterDropFeature(engine::di::ContainerBuilder& bu
     builder.Register<DropFeature>(Lifetime::Singleton);
 }
 
-void GameplayLifetimeScope::RegisterMarketFeature(engine::di::ContainerBuilder&) {}
+void GameplayLifetimeScope::RegisterMarketFeature(engine::di::ContainerBuilder& builder) {
+    builder.RegisterComponentInHierarchy<MarketView>();
+    builder.Register<MarketPresenter>(Lifetime::Singleton);
+    builder.Register<MarketFeature>(Lifetime::Singleton).As<IMarketFeature>();
+}
 
 void GameplayLifetimeScope::RegisterStationFeature(engine::di::ContainerBuilder&) {}
 
@@ -362,9 +387,19 @@ void GameplayLifetimeScope::RegisterDamageSystem(engine::di::ContainerBuilder& b
 
 void GameplayLifetimeScope::RegisterAISystem(engine::di::ContainerBuilder&) {}
 
-void GameplayLifetimeScope::RegisterLootSystem(engine::di::ContainerBuilder&) {}
+void GameplayLifetimeScope::RegisterLootSystem(engine::di::ContainerBuilder& builder) {
+    builder.RegisterInstance<LootSystemData>(data->lootSystemData.asset);
+    builder.RegisterComponentInHierarchy<LootSystemView>();
+    builder.RegisterEntryPoint<LootSystem>(Lifetime::Singleton).AsSelf();
+}
 
-void GameplayLifetimeScope::RegisterMissionSystem(engine::di::ContainerBuilder&) {}
+void GameplayLifetimeScope::RegisterMissionSystem(engine::di::ContainerBuilder& builder) {
+    builder.RegisterInstance<MissionSystemData>(data->missionSystemData.asset);
+    builder.RegisterComponentInHierarchy<UIMissionSystemView>();
+    builder.RegisterComponentInHierarchy<MissionSystemView>();
+    builder.Register<MissionPresenter>(Lifetime::Singleton);
+    builder.Register<MissionSystem>(Lifetime::Singleton);
+}
 
 void GameplayLifetimeScope::RegisterLifecycleSystem(engine::di::ContainerBuilder& builder) {
     builder.RegisterEntryPoint<LifecycleSystem>(Lifetime::Singleton);

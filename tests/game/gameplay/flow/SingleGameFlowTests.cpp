@@ -106,6 +106,14 @@ struct Flow {
         timeScale = h.Resolve<game::TimeScaleService>();
         gameplay = std::make_shared<game::GameplayPresenter>(nullptr, scenes, timeScale);
         storage = std::make_shared<SingleStorageService>();
+
+        // One upgrade above the default oxygen, so that a defeat has a level to take away.
+        auto progressionData = std::make_shared<game::ProgressionServiceData>();
+        progressionData->characterData.asset = std::make_shared<game::CharacterControllerData>();
+        progressionData->oxygenProgression = {{100.0f, 0}, {120.0f, 50}};
+        progression = std::make_shared<game::ProgressionService>(
+            progressionData, player, units, energy, wallet, std::make_shared<game::OxygenSystemData>(),
+            std::make_shared<game::StaminaSystemData>(), std::make_shared<game::PlayerStatsData>());
     }
 
     ~Flow() {
@@ -129,7 +137,7 @@ struct Flow {
 
     void Start() {
         flow = std::make_shared<game::SingleGameFlowService>(player, energy, mission, wallet, weather,
-                                                             gameplay, storage);
+                                                             progression, gameplay, storage);
     }
 
     // The local player's unit registers and the facade tells of its presenter.
@@ -164,6 +172,7 @@ struct Flow {
     std::shared_ptr<game::TimeScaleService> timeScale;
     std::shared_ptr<game::GameplayPresenter> gameplay;
     std::shared_ptr<SingleStorageService> storage;
+    std::shared_ptr<game::ProgressionService> progression;
     std::shared_ptr<game::SingleGameFlowService> flow;
     std::shared_ptr<game::SingleGameOverService> gameOver;
     std::shared_ptr<game::SinglePlayerSettingsPresenter> settingsQuit;
@@ -200,9 +209,12 @@ TEST(SingleGameFlowService, StartsOnceWhicheverOfTheLoadAndThePlayerComesLast) {
         f.Start();
         if (!c.playerFirst) {
             EXPECT_FALSE(f.Started());
+            EXPECT_FALSE(f.progression->IsLoaded());
             f.PlayerArrives();
         }
         EXPECT_TRUE(f.Started());
+        // The loot spawner may run from now on.
+        EXPECT_TRUE(f.progression->IsLoaded());
         EXPECT_EQ(f.dayStates, 1);
         // A later presenter (a respawned unit) starts nothing again.
         f.player->playerPresenterInitialized.Raise(f.player->presenter);
@@ -286,8 +298,8 @@ TEST(SingleGameOverService, ADeathOfAFiredCrewIsAGameOver) {
     for (const Case& c : {Case{true, 2, 1, true}, Case{false, 2, 1, false}, Case{false, 0, 0, true}}) {
         SCOPED_TRACE(testing::Message() << c.fired << " " << c.lives << " " << c.adrenaline);
         Flow f;
-        f.gameOver = std::make_shared<game::SingleGameOverService>(f.player, f.mission, f.gameplay, f.weather,
-                                                                   f.wallet);
+        f.gameOver = std::make_shared<game::SingleGameOverService>(f.player, f.mission, f.gameplay,
+                                                                   f.progression, f.weather, f.wallet);
         f.PlayerArrives();
         f.mission->StartGame(1, MissionModel{2, 1, 0, 100, 0, c.fired, false});
         f.player->presenter->Model->stats.GetInt("lives")->value = c.lives;
@@ -304,12 +316,13 @@ TEST(SingleGameOverService, ADeathOfAFiredCrewIsAGameOver) {
 // start, the player whole) with the survival record kept, and the game scene reloads.
 TEST(SingleGameOverService, ADefeatStoresAFreshRunAndReloads) {
     Flow f;
-    f.gameOver =
-        std::make_shared<game::SingleGameOverService>(f.player, f.mission, f.gameplay, f.weather, f.wallet);
+    f.gameOver = std::make_shared<game::SingleGameOverService>(f.player, f.mission, f.gameplay, f.progression,
+                                                               f.weather, f.wallet);
     f.StoreRecord(kSaved);
     f.PlayerArrives();
     f.Start();
     ASSERT_EQ(f.mission->GetModel().day, 3);
+    f.player->presenter->GetOxygen()->SetMax(120.0f);
     bool loadingAtRestart = true;
     auto restart =
         f.gameplay->OnRestartEvent.Connect([&] { loadingAtRestart = f.scenes->CurrentScope() != nullptr; });
@@ -323,6 +336,9 @@ TEST(SingleGameOverService, ADefeatStoresAFreshRunAndReloads) {
     EXPECT_FLOAT_EQ(stored.time, 6.0f);
     EXPECT_FLOAT_EQ(stored.player->stats.GetFloat("health")->value, 100.0f);
     EXPECT_EQ(stored.player->stats.GetInt("lives")->value, 3);
+    // The upgrade bought is lost with the run, and nothing is paid back.
+    EXPECT_FLOAT_EQ(f.player->presenter->GetOxygen()->GetMax(), 100.0f);
+    EXPECT_EQ(stored.wallet.amount->value, 0);
     EXPECT_EQ(f.player->resets, 1);
 }
 

@@ -11,14 +11,21 @@
 #include "engine/di/EntryPointDispatcher.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/time/Time.h"
+#include "game/core/catalogue/DatabaseService.h"
 #include "game/core/scenes/SceneLoaderView.h"
 #include "game/core/scenes/SceneService.h"
 #include "game/core/services/TimeScaleService.h"
+#include "game/core/units/UnitRegisters.h"
 #include "game/core/units/UnitService.h"
+#include "game/gameplay/game/GameService.h"
+#include "game/gameplay/loot/LootSystem.h"
+#include "game/gameplay/market/IMarketFeature.h"
+#include "game/gameplay/mission/MissionSystem.h"
 #include "game/gameplay/scope/GameplayLifetimeScope.h"
 #include "game/gameplay/scope/GameplayPresenter.h"
 #include "game/gameplay/shop/ProgressionService.h"
 #include "game/gameplay/shop/ShopService.h"
+#include "game/gameplay/wallet/IWalletService.h"
 #include "harness/GameHarness.h"
 
 namespace {
@@ -151,10 +158,13 @@ TEST_F(GameplayScopeTest, UnitsPlacedInTheSceneAreInjectedAndRegisterOnTheirFirs
     EXPECT_TRUE(scope.playerView->HasPlayerCharacter());
     h.app.Step();
     EXPECT_EQ(units->GetPlayers()->Count(), 1u);
-    // Three doors and the two sides of the entrance; five pieces of loot; the ship's air is a
-    // zone, which has no register.
-    EXPECT_EQ(units->GetInteractables()->Count(), 5u);
-    EXPECT_EQ(units->GetItems()->Count(), 5u);
+    // Three doors, the two sides of the entrance and the market's sell point; the ship's air is
+    // a zone, which has no register. The loot is the loot system's: spawned on the first frame
+    // of the game, it registers on its own first frame, the next one.
+    EXPECT_EQ(units->GetInteractables()->Count(), 6u);
+    EXPECT_EQ(units->GetItems()->Count(), 0u);
+    h.app.Step();
+    EXPECT_GT(units->GetItems()->Count(), 0u);
     EXPECT_EQ(h.log->Count(engine::LogLevel::Error), 0u);
 }
 
@@ -246,6 +256,41 @@ TEST_F(GameplayScopeTest, TheShopAndTheUpgradesReadTheScenesData) {
     // A fresh crew at the default maxima with no money has the lowest reach.
     EXPECT_EQ(progression->GetSkill(), 0.0f);
     EXPECT_TRUE(progression->GetOxygenProgression().Progression.has_value());
-    EXPECT_FALSE(progression->IsLoaded());
+    // The flow started a new game as soon as the player's body was there.
+    EXPECT_TRUE(progression->IsLoaded());
+    EXPECT_EQ(h.log->Count(engine::LogLevel::Error), 0u);
+}
+
+// The loot the level spawned at the start, carried onto the ship and sold there: the wallet
+// takes the whole worth, the mission the loot's, and the items are gone.
+TEST_F(GameplayScopeTest, LootCarriedToTheMarketIsSoldForTheMission) {
+    auto& scope = LoadGame();
+    const auto& container = scope.GetContainer();
+    h.app.StepFrames(3);
+    auto units = container->Resolve<game::UnitService>();
+    auto loot = container->Resolve<game::LootSystem>();
+    std::vector<game::UnitView*> spawned;
+    for (const auto& [view, presenter] : units->GetItems()->GetPresenters())
+        if (loot->IsLoot(*view)) spawned.push_back(const_cast<game::UnitView*>(view));
+    ASSERT_GE(spawned.size(), 2u) << "the first check fills the dungeon";
+
+    auto database = container->Resolve<game::DatabaseService>();
+    int32_t worth = 0;
+    for (size_t i = 0; i < 2; ++i) {
+        spawned[i]->GetTransform().SetPosition({3.5f + static_cast<float>(i), 0.3f, 2.0f});
+        worth += database->GetInventoryItem(*spawned[i]).Value();
+    }
+    h.app.StepFrames(3);
+    auto wallet = container->Resolve<game::IWalletService>();
+    auto mission = container->Resolve<game::MissionSystem>();
+    const int32_t money = wallet->GetAmount();
+    const int32_t profit = mission->GetModel().profit;
+    EXPECT_EQ(container->Resolve<game::GameService>()->GetCost()->GetValue(), worth);
+
+    container->Resolve<game::IMarketFeature>()->Sell();
+    EXPECT_EQ(wallet->GetAmount(), money + worth);
+    EXPECT_EQ(mission->GetModel().profit, profit + worth);
+    h.app.Step();
+    for (size_t i = 0; i < 2; ++i) EXPECT_FALSE(units->GetItems()->ContainsPresenter(spawned[i]));
     EXPECT_EQ(h.log->Count(engine::LogLevel::Error), 0u);
 }
