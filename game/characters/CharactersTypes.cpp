@@ -1,6 +1,12 @@
 #include "game/characters/CharactersTypes.h"
 
 #include "engine/assets/TypeRegistry.h"
+#include "game/characters/ai/AIAgentData.h"
+#include "game/characters/ai/AIAgentReactionsData.h"
+#include "game/characters/ai/AIAnimationData.h"
+#include "game/characters/ai/AICharacterAnimatorEventsView.h"
+#include "game/characters/ai/AICharacterView.h"
+#include "game/characters/ai/AIHurtBoxView.h"
 #include "game/characters/camera/KPlayerCamera.h"
 #include "game/characters/camera/RespawnView.h"
 #include "game/characters/data/CharacterReactionsData.h"
@@ -27,6 +33,13 @@ void RegisterCharactersTypes(engine::TypeRegistry& registry) {
     registry.RegisterComponent<CharacterFlashlightView>();
     registry.RegisterComponent<RespawnView>();
     registry.RegisterComponent<KPlayerCamera>();
+    registry.RegisterDataAsset<AIAnimationData>();
+    registry.RegisterDataAsset<AIAttackItem>();
+    registry.RegisterDataAsset<AIAgentReactionsData>();
+    registry.RegisterDataAsset<AIAgentData>();
+    registry.RegisterComponent<AICharacterAnimatorEventsView>();
+    registry.RegisterComponent<AIHurtBoxView>();
+    registry.RegisterComponent<AICharacterView>();
 }
 
 }  // namespace game

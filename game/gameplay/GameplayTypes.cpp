@@ -1,6 +1,7 @@
 #include "game/gameplay/GameplayTypes.h"
 
 #include "engine/assets/TypeRegistry.h"
+#include "game/gameplay/ai/AIWaypointsView.h"
 #include "game/gameplay/drop/DropFeatureData.h"
 #include "game/gameplay/energy/EnergyServiceData.h"
 #include "game/gameplay/fired/FiredBeamView.h"
@@ -72,6 +73,8 @@ void RegisterGameplayTypes(engine::TypeRegistry& registry) {
     registry.RegisterComponent<LootSystemView>();
     registry.RegisterComponent<LootRadiusView>();
     registry.RegisterComponent<LootWeightView>();
+    registry.RegisterComponent<AISystemView>();
+    registry.RegisterComponent<AIWaypointsView>();
     registry.RegisterDataAsset<StationFeatureData>();
     registry.RegisterComponent<StationView>();
 }

@@ -10,6 +10,7 @@
 #include "engine/di/TypeName.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
+#include "game/characters/ai/AICharacterSinglePlayerFactory.h"
 #include "game/characters/camera/KPlayerCamera.h"
 #include "game/characters/camera/KPlayerInteractionRaycast.h"
 #include "game/characters/camera/RespawnView.h"
@@ -35,6 +36,9 @@
 #include "game/core/units/UnitFactories.h"
 #include "game/core/units/UnitService.h"
 #include "game/core/units/UnitView.h"
+#include "game/gameplay/ai/AIConditionsFactory.h"
+#include "game/gameplay/ai/AISystem.h"
+#include "game/gameplay/ai/AIWaypointsView.h"
 #include "game/gameplay/drop/ActionFeature.h"
 #include "game/gameplay/drop/DropFeature.h"
 #include "game/gameplay/drop/FlashlightToggle.h"
@@ -220,6 +224,7 @@ void GameplayLifetimeScope::RegisterFactories(engine::di::ContainerBuilder& buil
             },
             Lifetime::Singleton)
         .As<IPlayerCharacterFactory>();
+    builder.Register<AICharacterSinglePlayerFactory>(Lifetime::Singleton).AsSelf().As<IAICharacterFactory>();
 }
 
 void GameplayLifetimeScope::RegisterDatabases(engine::di::ContainerBuilder& builder) {
@@ -424,10 +429,15 @@ void GameplayLifetimeScope::RegisterReactionsSystem(engine::di::ContainerBuilder
 }
 
 void GameplayLifetimeScope::RegisterDamageSystem(engine::di::ContainerBuilder& builder) {
-    builder.Register<DamageSystem>(Lifetime::Singleton);
+    // Bodies reach it through the seam (they sit below the gameplay systems).
+    builder.Register<DamageSystem>(Lifetime::Singleton).AsSelf().As<IDamageSystem>();
 }
 
-void GameplayLifetimeScope::RegisterAISystem(engine::di::ContainerBuilder&) {}
+void GameplayLifetimeScope::RegisterAISystem(engine::di::ContainerBuilder& builder) {
+    builder.RegisterComponentInHierarchy<AISystemView>();
+    builder.Register<AIConditionsFactory>(Lifetime::Singleton);
+    builder.RegisterEntryPoint<AISystem>(Lifetime::Singleton).AsSelf();
+}
 
 void GameplayLifetimeScope::RegisterLootSystem(engine::di::ContainerBuilder& builder) {
     builder.RegisterInstance<LootSystemData>(data->lootSystemData.asset);

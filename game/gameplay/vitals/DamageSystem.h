@@ -5,6 +5,7 @@
 
 #include "engine/core/Disposable.h"
 #include "engine/di/Lifetime.h"
+#include "game/core/presenters/IDamageSystem.h"
 #include "game/core/units/IUnitListeners.h"
 
 namespace game {
@@ -19,7 +20,8 @@ class UnitView;
 
 // The single entry through which attacks reach players and monsters. On every peer only the
 // local player and the monsters take damage here.
-class DamageSystem final : public engine::IDisposable,
+class DamageSystem final : public IDamageSystem,
+                           public engine::IDisposable,
                            public IUnitListener<PlayerPresenter>,
                            public IUnitListener<MonsterPresenter> {
 public:
@@ -35,7 +37,7 @@ public:
     void OnUnitUnregistered(UnitView& view, const std::shared_ptr<MonsterPresenter>& presenter) override;
 
     // Nothing for a receiver that is not registered or may not be damaged on this peer.
-    void Damage(UnitView* attackerView, UnitView* receiverView, float amount);
+    void Damage(UnitView* attackerView, UnitView* receiverView, float amount) override;
 
 private:
     bool CanReceiveDamage(const UnitView& receiver) const;

@@ -1,0 +1,56 @@
+#include "game/gameplay/ai/AIInteractions.h"
+
+#include "engine/core/Log.h"
+#include "engine/math/Math.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/routines/RoutineHost.h"
+#include "engine/scene/GameObject.h"
+#include "game/characters/ai/AIAgentData.h"
+#include "game/core/stats/ContainerExtensions.h"
+#include "game/core/units/UnitRegisters.h"
+#include "game/core/units/UnitView.h"
+#include "game/gameplay/ai/AIAgent.h"
+
+namespace game {
+
+AIInteractions::AIInteractions(AIAgent& agent, std::shared_ptr<InteractableRegister> interactables)
+    : _agent(agent), _data(agent.GetData()), _interactables(std::move(interactables)) {}
+
+void AIInteractions::Execute() {
+    _ray.origin = _agent.GetPosition() + engine::vec::Up * DefaultHeightOffset;
+    _ray.direction = engine::vec::Normalized(_agent.GetVelocity());
+    _hit = engine::physics::RaycastHit{};
+    // A zero direction reaches nothing (a standing monster).
+    if (engine::vec::SqrMagnitude(_ray.direction) == 0.0f) return;
+    if (!engine::physics::Physics::Raycast(_ray.origin, _ray.direction, _hit, _data.interactionRayLength,
+                                           _data.interactionLayers,
+                                           engine::physics::QueryTriggerInteraction::Collide))
+        return;
+    if (!_hit.collider || !_interactables) return;
+    // A door's collider is on its swinging leaf, below the unit.
+    UnitView* unit = _hit.collider->GetGameObject().GetComponentInParent<UnitView>();
+    if (!unit || !_interactables->ContainsPresenter(unit)) return;
+    TryInteractWithDoor(*unit);
+}
+
+bool AIInteractions::TryInteractWithDoor(UnitView& unit) {
+    if (!unit.data.Get() || unit.GetUnitData().Subcategory() != SubcategoryFlag::InteractionDoor)
+        return false;
+    if (!_interactables || !_interactables->ContainsPresenter(&unit)) return false;
+    const ContainerModel& stats = _interactables->GetModel(unit)->stats;
+    if (!ContainerExtensions::HasState(stats)) return false;
+    const std::shared_ptr<BoolStatsModel>& state = ContainerExtensions::GetState(stats);
+    if (state->GetValue()) return false;
+    state->Change(true);
+    engine::Log::Info("[AIInteractions] '" + _agent.GetName() + "' opened '" + unit.GetName() + "'");
+    if (engine::RoutineHost* host = _agent.GetRoutineHost()) host->StartRoutine(TryCloseDoorRoutine(state));
+    return true;
+}
+
+engine::Routine AIInteractions::TryCloseDoorRoutine(std::shared_ptr<BoolStatsModel> doorStateModel) {
+    co_await engine::WaitForSeconds(CloseDoorDelay);
+    if (doorStateModel->GetValue()) doorStateModel->Change(false);
+}
+
+}  // namespace game
