@@ -162,10 +162,11 @@ TEST_F(GameplayScopeTest, UnitsPlacedInTheSceneAreInjectedAndRegisterOnTheirFirs
     h.app.Step();
     EXPECT_EQ(units->GetPlayers()->Count(), 1u);
     // Three doors, the two sides of the entrance, the market's sell point, the station's two
-    // buttons and the terminal; the ship's air is a zone, which has no register. The loot is the
+    // buttons, the terminal and the two chargers (template instances); the ship's air is a zone,
+    // which has no register. The loot is the
     // loot system's: spawned on the first frame of the game, it registers on its own first frame,
     // the next one.
-    EXPECT_EQ(units->GetInteractables()->Count(), 9u);
+    EXPECT_EQ(units->GetInteractables()->Count(), 11u);
     EXPECT_EQ(units->GetItems()->Count(), 0u);
     h.app.Step();
     EXPECT_GT(units->GetItems()->Count(), 0u);
