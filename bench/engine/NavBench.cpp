@@ -177,13 +177,15 @@ BENCHMARK_F(NavLevel, SeekerFrame)(benchmark::State& state) {
         _app->Step();
     }
     allocations.Report(state);
-    if (answers < static_cast<int64_t>(state.iterations()) + 3) state.SkipWithError("a request went unanswered");
+    if (answers < static_cast<int64_t>(state.iterations()) + 3)
+        state.SkipWithError("a request went unanswered");
 }
 
 // A flee path of 10 m from a threat 3 m away, with the widest spread.
 BENCHMARK_F(NavLevel, FleeRequest)(benchmark::State& state) {
     size_t k = 0;
-    _nav->Search(*_nav->CreateFleePath(_requests[0].first, _requests[0].first - Vector3(3.0f, 0.0f, 0.0f), 10000));
+    _nav->Search(
+        *_nav->CreateFleePath(_requests[0].first, _requests[0].first - Vector3(3.0f, 0.0f, 0.0f), 10000));
     bench::AllocationScope allocations;
     for (auto _ : state) {
         const Vector3 from = _requests[k++ % _requests.size()].first;
