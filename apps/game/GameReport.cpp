@@ -3,14 +3,22 @@
 #include <cmath>
 #include <iomanip>
 #include <ostream>
+#include <string>
 
 #include "engine/di/Container.h"
 #include "engine/time/Time.h"
 #include "game/characters/player/ILocalPlayer.h"
+#include "game/core/localization/LnFormat.h"
+#include "game/core/presenters/DoorPresenter.h"
+#include "game/core/units/UnitService.h"
+#include "game/core/units/UnitView.h"
 #include "game/gameplay/flow/PersistentData.h"
 #include "game/gameplay/flow/SingleStorageService.h"
 #include "game/gameplay/mission/MissionSystem.h"
 #include "game/gameplay/scope/GameplayLifetimeScope.h"
+#include "game/gameplay/station/StationFeature.h"
+#include "game/gameplay/terminal/TerminalAlertView.h"
+#include "game/gameplay/terminal/TerminalPresenter.h"
 #include "game/gameplay/wallet/IWalletService.h"
 #include "game/gameplay/weather/WeatherSystem.h"
 
@@ -42,6 +50,72 @@ void GameReport::Attach(game::GameplayLifetimeScope& scope) {
     }
     if (auto storage = container->TryResolve<game::SingleStorageService>())
         _subscriptions.push_back(storage->OnStorageSavedEvent.Connect(this, &GameReport::OnSaved));
+    if (auto units = container->TryResolve<game::UnitService>()) {
+        const auto& interactables = units->GetInteractables();
+        for (const auto& [view, presenter] : interactables->GetPresenters()) FollowDoor(presenter);
+        _subscriptions.push_back(
+            interactables->OnUnitRegisteredEvent.Connect(this, &GameReport::OnInteractableRegistered));
+    }
+    if (auto station = container->TryResolve<game::StationFeature>()) {
+        game::DoorState& doors = station->GetDoorState();
+        Line() << "station doors " << (doors.IsClosed() ? "closed" : "open") << ", energy "
+               << game::LnFormat::Percents(doors.GetEnergy()) << '\n';
+        _stationEnergyStep = (engine::Mathf::CeilToInt(doors.GetEnergy()) + 9) / 10;
+        _subscriptions.push_back(
+            doors.OnCloseDoorEvent.Connect([this] { Line() << "station doors close\n"; }));
+        _subscriptions.push_back(doors.OnOpenDoorEvent.Connect([this] { Line() << "station doors open\n"; }));
+        _subscriptions.push_back(doors.OnEnergyChangedEvent.Connect(this, &GameReport::OnStationEnergy));
+    }
+    AttachTerminal(*container);
+}
+
+void GameReport::OnInteractableRegistered(game::UnitView&,
+                                          const std::shared_ptr<game::InteractablePresenter>& presenter) {
+    FollowDoor(presenter);
+}
+
+void GameReport::FollowDoor(const std::shared_ptr<game::InteractablePresenter>& presenter) {
+    auto door = std::dynamic_pointer_cast<game::DoorPresenter>(presenter);
+    if (!door) return;
+    _subscriptions.push_back(
+        door->OnOpened.Connect([this](game::DoorPresenter& d) { OnDoorSwung(d, true); }));
+    _subscriptions.push_back(
+        door->OnClosed.Connect([this](game::DoorPresenter& d) { OnDoorSwung(d, false); }));
+}
+
+void GameReport::OnDoorSwung(game::DoorPresenter& door, bool opened) {
+    const game::UnitView* view = door.GetView();
+    Line() << "door '" << (view ? view->GetName() : std::string("?")) << "' " << (opened ? "opens" : "closes")
+           << '\n';
+}
+
+void GameReport::OnStationEnergy(float energy) {
+    // In tens of what the station's text shows.
+    const int32_t step = (engine::Mathf::CeilToInt(energy) + 9) / 10;
+    if (step == _stationEnergyStep) return;
+    _stationEnergyStep = step;
+    Line() << "station energy " << game::LnFormat::Percents(energy) << '\n';
+}
+
+void GameReport::AttachTerminal(engine::di::Container& container) {
+    if (auto menu = container.TryResolve<game::TerminalPresenter>()) {
+        _subscriptions.push_back(
+            menu->OnShowMainEvent.Connect([this] { Line() << "terminal: main screen\n"; }));
+        _subscriptions.push_back(menu->OnShowItemsEvent.Connect([this] { Line() << "terminal: items\n"; }));
+        _subscriptions.push_back(
+            menu->OnShowUpgradesEvent.Connect([this] { Line() << "terminal: upgrades\n"; }));
+    }
+    if (auto items = container.TryResolve<game::TerminalItemsPresenter>())
+        _subscriptions.push_back(items->OnBuyItemEvent.Connect(
+            [this](const std::string& item) { Line() << "terminal: bought " << item << '\n'; }));
+    if (auto upgrades = container.TryResolve<game::TerminalUpgradesPresenter>())
+        _subscriptions.push_back(upgrades->OnUpgradeStatsEvent.Connect(
+            [this](const std::string& stat) { Line() << "terminal: upgraded " << stat << '\n'; }));
+    // The alert shows as its animation starts (a second alert while it runs only sounds).
+    if (auto alert = container.TryResolve<game::TerminalAlertView>())
+        if (game::AbstractRunnable* runnable = alert->showRunnable.Get())
+            _subscriptions.push_back(
+                runnable->Events().onStarted.Connect([this] { Line() << "terminal: alert\n"; }));
 }
 
 void GameReport::Detach() {
@@ -50,6 +124,7 @@ void GameReport::Detach() {
     _player.reset();
     _playerShown = false;
     _lastHour = -1;
+    _stationEnergyStep = -1;
 }
 
 void GameReport::AfterFrame() {

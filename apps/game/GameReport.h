@@ -9,8 +9,15 @@
 #include "engine/math/Math.h"
 #include "engine/scene/Ref.h"
 
+namespace engine::di {
+class Container;
+}  // namespace engine::di
+
 namespace game {
+class DoorPresenter;
 class GameplayLifetimeScope;
+class InteractablePresenter;
+class UnitView;
 class WeatherSystem;
 class ILocalPlayer;
 struct MissionDayStateEvent;
@@ -21,9 +28,10 @@ namespace app {
 
 // Follows a single-player game while its scene runs and prints what the player would see change:
 // the clock by the hour, each day change, the mission's day (quota, profit, days left), the
-// wallet, each save, and where the local player stands each time it has gone a metre. It listens to what the
-// game scope has built; a part of the game that is not there is simply not reported. It counts the day
-// changes it saw, so that a run can stop after a number of in-game days.
+// wallet, each save, the swings of doors, the station doors and their energy, and where the local player
+// stands each time it has gone a metre. It listens to what the game scope has built; a part of the game that
+// is not there is simply not reported. It counts the day changes it saw, so that a run can stop after a
+// number of in-game days.
 class GameReport {
 public:
     explicit GameReport(std::ostream& out);
@@ -45,10 +53,16 @@ public:
 private:
     std::ostream& Line();
     void ShowPlayer();
+    void AttachTerminal(engine::di::Container& container);
     void OnDayChanged();
     void OnWalletChanged(int32_t amount);
     void OnMissionDay(game::MissionDayStateEvent state);
     void OnSaved(const game::PersistentData& data);
+    void OnInteractableRegistered(game::UnitView& view,
+                                  const std::shared_ptr<game::InteractablePresenter>& presenter);
+    void FollowDoor(const std::shared_ptr<game::InteractablePresenter>& presenter);
+    void OnDoorSwung(game::DoorPresenter& door, bool opened);
+    void OnStationEnergy(float energy);
 
     std::ostream& _out;
     std::shared_ptr<game::WeatherSystem> _weather;
@@ -59,6 +73,8 @@ private:
     int64_t _dayChanges = 0;
     int64_t _dayLimit = 0;
     int32_t _lastHour = -1;
+    // The station's energy is shown in steps of ten, not every frame.
+    int32_t _stationEnergyStep = -1;
 };
 
 }  // namespace app

@@ -16,6 +16,11 @@
 #include "game/gameplay/shop/ProgressionServiceData.h"
 #include "game/gameplay/shop/RegressionViews.h"
 #include "game/gameplay/shop/ShopServiceData.h"
+#include "game/gameplay/station/StationFeatureData.h"
+#include "game/gameplay/station/StationView.h"
+#include "game/gameplay/terminal/TerminalAlertView.h"
+#include "game/gameplay/terminal/TerminalFeatureData.h"
+#include "game/gameplay/terminal/TerminalViews.h"
 #include "game/gameplay/vitals/VitalsData.h"
 #include "game/gameplay/wallet/UIWalletView.h"
 #include "game/gameplay/weather/WeatherSystemData.h"
@@ -48,6 +53,14 @@ void RegisterGameplayTypes(engine::TypeRegistry& registry) {
     registry.RegisterDataAsset<ProgressionServiceData>();
     registry.RegisterComponent<RegressionItemView>();
     registry.RegisterComponent<RegressionView>();
+    registry.RegisterDataAsset<TerminalFeatureData>();
+    registry.RegisterComponent<TerminalView>();
+    registry.RegisterComponent<TerminalItemsView>();
+    registry.RegisterComponent<TerminalUpgradesView>();
+    registry.RegisterComponent<ShopItemView>();
+    registry.RegisterComponent<ProgressionItemView>();
+    registry.RegisterComponent<TerminalAlertView>();
+    registry.RegisterComponent<TerminalSpawnView>();
     registry.RegisterComponent<MarketView>();
     registry.RegisterDataAsset<LootSystemData>();
     registry.RegisterDataAsset<LootExperienceData>();
@@ -55,6 +68,8 @@ void RegisterGameplayTypes(engine::TypeRegistry& registry) {
     registry.RegisterComponent<LootSystemView>();
     registry.RegisterComponent<LootRadiusView>();
     registry.RegisterComponent<LootWeightView>();
+    registry.RegisterDataAsset<StationFeatureData>();
+    registry.RegisterComponent<StationView>();
 }
 
 }  // namespace game

@@ -48,6 +48,8 @@
 #include "game/gameplay/flow/SingleSpawnService.h"
 #include "game/gameplay/flow/SingleStorageService.h"
 #include "game/gameplay/game/GameService.h"
+#include "game/gameplay/interaction/DoorToggle.h"
+#include "game/gameplay/interaction/InteractionFeature.h"
 #include "game/gameplay/lifecycle/LifecycleSystem.h"
 #include "game/gameplay/loot/LootSystem.h"
 #include "game/gameplay/market/MarketFeature.h"
@@ -59,6 +61,13 @@
 #include "game/gameplay/shop/ProgressionService.h"
 #include "game/gameplay/shop/ShopService.h"
 #include "game/gameplay/shop/UIRegressionPresenter.h"
+#include "game/gameplay/station/StationFeature.h"
+#include "game/gameplay/station/StationPresenter.h"
+#include "game/gameplay/station/StationView.h"
+#include "game/gameplay/terminal/TerminalAlertView.h"
+#include "game/gameplay/terminal/TerminalFeature.h"
+#include "game/gameplay/terminal/TerminalSpawner.h"
+#include "game/gameplay/terminal/TerminalViews.h"
 #include "game/gameplay/vitals/DamageSystem.h"
 #include "game/gameplay/vitals/EnergySystem.h"
 #include "game/gameplay/vitals/OxygenSystem.h"
@@ -154,8 +163,10 @@ void GameplayLifetimeScope::OnBuildCallback(engine::di::IObjectResolver& resolve
     Eager<UIWalletPresenter>(resolver);
     Eager<UIRegressionPresenter>(resolver);
     Eager<SinglePlayerSettingsPresenter>(resolver);
+    Eager<InteractionFeature>(resolver);
     Eager<IMarketFeature>(resolver);
     Eager<DropFeature>(resolver);
+    Eager<TerminalFeature>(resolver);
     Eager<OxygenatedZoneSystem>(resolver);
     Eager<MissionSystem>(resolver);
     Eager<DamageSystem>(resolver);
@@ -304,7 +315,10 @@ void GameplayLifetimeScope::RegisterAlertPaymentService(engine::di::ContainerBui
 
 void GameplayLifetimeScope::RegisterScannerFeature(engine::di::ContainerBuilder&) {}
 
-void GameplayLifetimeScope::RegisterInteractionFeature(engine::di::ContainerBuilder&) {}
+void GameplayLifetimeScope::RegisterInteractionFeature(engine::di::ContainerBuilder& builder) {
+    builder.Register<DoorToggle>(Lifetime::Singleton).As<IDoorToggle>();
+    builder.Register<InteractionFeature>(Lifetime::Singleton);
+}
 
 void GameplayLifetimeScope::RegisterActionFeature(engine::di::ContainerBuilder& builder) {
     builder.Register<ActionFeature>(Lifetime::Singleton);
@@ -322,9 +336,27 @@ void GameplayLifetimeScope::RegisterMarketFeature(engine::di::ContainerBuilder& 
     builder.Register<MarketFeature>(Lifetime::Singleton).As<IMarketFeature>();
 }
 
-void GameplayLifetimeScope::RegisterStationFeature(engine::di::ContainerBuilder&) {}
+void GameplayLifetimeScope::RegisterStationFeature(engine::di::ContainerBuilder& builder) {
+    builder.RegisterInstance<StationFeatureData>(data->stationFeatureData.asset);
+    builder.RegisterComponentInHierarchy<StationView>();
+    builder.Register<StationPresenter>(Lifetime::Singleton).As<IStationPresenter>();
+    builder.RegisterEntryPoint<StationFeature>(Lifetime::Singleton).As<IStationFeature>().AsSelf();
+}
 
-void GameplayLifetimeScope::RegisterTerminalFeature(engine::di::ContainerBuilder&) {}
+void GameplayLifetimeScope::RegisterTerminalFeature(engine::di::ContainerBuilder& builder) {
+    builder.RegisterInstance<TerminalFeatureData>(data->terminalFeatureData.asset);
+    builder.RegisterComponentInHierarchy<TerminalView>();
+    builder.RegisterComponentInHierarchy<TerminalAlertView>();
+    builder.RegisterComponentInHierarchy<TerminalUpgradesView>();
+    builder.RegisterComponentInHierarchy<TerminalItemsView>();
+    builder.RegisterComponentInHierarchy<TerminalSpawnView>();
+    builder.Register<TerminalSpawner>(Lifetime::Singleton).As<ITerminalSpawner>();
+    builder.Register<TerminalPresenter>(Lifetime::Singleton);
+    builder.Register<TerminalAlertPresenter>(Lifetime::Singleton);
+    builder.Register<TerminalUpgradesPresenter>(Lifetime::Singleton);
+    builder.Register<TerminalItemsPresenter>(Lifetime::Singleton);
+    builder.Register<TerminalFeature>(Lifetime::Singleton);
+}
 
 void GameplayLifetimeScope::RegisterLocalPlayer(engine::di::ContainerBuilder& builder) {
     builder.RegisterComponentInHierarchy<MainCameraView>();
