@@ -24,8 +24,6 @@ void AICharacterView::Construct(IAICharacterFactory& factory) {
     OnConstructedEvent.Raise();
 }
 
-engine::nav::Seeker* AICharacterView::GetSeeker() const { return nullptr; }
-
 IAICharacter& AICharacterView::GetCharacter() const {
     if (!_character)
         throw engine::NullReferenceException("The monster body '" + GetName() + "' has no character");

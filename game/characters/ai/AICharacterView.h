@@ -9,6 +9,7 @@
 #include "engine/core/Fields.h"
 #include "engine/di/IObjectResolver.h"
 #include "engine/motor/CharacterMotor.h"
+#include "engine/nav/Seeker.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/Transform.h"
@@ -18,10 +19,6 @@
 #include "game/characters/ai/AIHurtBoxView.h"
 #include "game/characters/data/CharacterReactionsData.h"
 #include "game/characters/motor/CharacterControllerData.h"
-
-namespace engine::nav {
-class Seeker;
-}
 
 namespace game {
 
@@ -42,10 +39,11 @@ public:
     engine::AssetRef<AIAgentReactionsData> aiReactionsData;
     engine::Ref<engine::anim::Animator> animations;
     engine::Ref<engine::Transform> viewRoot;
+    engine::Ref<engine::nav::Seeker> seeker;
     engine::Ref<AICharacterAnimatorEventsView> animatorEvents;
     std::vector<engine::Ref<AIHurtBoxView>> hurtBoxes;
     ENGINE_FIELDS(AICharacterView, motor, data, reactionsData, aiAgentData, aiReactionsData, animations,
-                  viewRoot, animatorEvents, hurtBoxes)
+                  viewRoot, seeker, animatorEvents, hurtBoxes)
 
     // Raised once the character exists.
     engine::Event<> OnConstructedEvent;
@@ -67,7 +65,7 @@ public:
     AICharacterAnimatorEventsView* AnimatorEvents() const { return animatorEvents.Get(); }
     const std::vector<engine::Ref<AIHurtBoxView>>& HurtBoxes() const { return hurtBoxes; }
     // The path requester the agent moves by (and hosts its routines on); none when missing.
-    engine::nav::Seeker* GetSeeker() const;
+    engine::nav::Seeker* GetSeeker() const { return seeker.Get(); }
 
     bool HasCharacter() const { return _character != nullptr; }
     // Throw NullReferenceException naming the object when there is no character.

@@ -8,6 +8,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/motor/CharacterMotor.h"
+#include "engine/nav/Seeker.h"
 #include "engine/physics/Colliders.h"
 #include "engine/scene/GameObject.h"
 #include "game/characters/ai/AIAgentData.h"
@@ -120,6 +121,7 @@ struct MonsterWorld : harness::PhysicsApp {
         root.AddComponent<game::UnitView>();
         auto& view = root.AddComponent<game::AICharacterView>();
         view.motor = &motor;
+        view.seeker = &root.AddComponent<engine::nav::Seeker>();
         view.data.asset = movement;
         view.aiAgentData.asset = agentData;
         view.viewRoot = &engine::GameObject::Create("ViewRoot", &root.GetTransform()).GetTransform();

@@ -73,7 +73,9 @@ TEST(AICharacterAnimator, CommitsAMoveStateOnlyAfterItWasPendingForTheSwitchTime
             ++step;
         }
         // Nothing is written before the first commit.
-        if (animator.GetMoveState() == I) EXPECT_EQ(speedEvents, 0) << c.name;
+        if (animator.GetMoveState() == I) {
+            EXPECT_EQ(speedEvents, 0) << c.name;
+        }
     }
 }
 

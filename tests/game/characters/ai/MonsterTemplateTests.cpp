@@ -83,6 +83,8 @@ TEST_F(Monsters, BothKindsBuildOnTheSharedControllerWithTheirOwnClipsIdsAndDashe
     EXPECT_EQ(h.log->Count(engine::LogLevel::Error), 0u);
     ASSERT_TRUE(warden.HasCharacter());
     ASSERT_TRUE(stalker.HasCharacter());
+    EXPECT_NE(warden.GetSeeker(), nullptr);
+    EXPECT_NE(stalker.GetSeeker(), nullptr);
     EXPECT_EQ(warden.Animations()->GetController(), stalker.Animations()->GetController());
     const struct {
         game::AICharacterView* view;
