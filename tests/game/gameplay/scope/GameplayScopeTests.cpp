@@ -119,10 +119,17 @@ TEST_F(GameplayScopeTest, TheBuildCallbackMakesItsObjectsInOrderBeforeTheEntryPo
         EXPECT_TRUE(made.count(name)) << name;
 
     // Asked for from outside any construction, the callback's objects come in its order; one
-    // made earlier as another's dependency is not asked for again.
+    // made earlier as another's dependency is not asked for again. The scene's units are injected
+    // first, and what their injection needs comes before the list (the monsters' factory needs the
+    // damage system); the list starts with the action feature the HUD does not make yet.
     std::vector<size_t> order;
     size_t lastEager = 0;
-    for (size_t i = 0; i < records.size(); ++i) {
+    size_t listStart = 0;
+    while (listStart < records.size() &&
+           !(records[listStart].depth == 0 && records[listStart].typeName == "ActionFeature"))
+        ++listStart;
+    ASSERT_LT(listStart, records.size());
+    for (size_t i = listStart; i < records.size(); ++i) {
         if (records[i].depth != 0) continue;
         const auto at = std::find(kEagerResolves.begin(), kEagerResolves.end(), records[i].typeName);
         if (at == kEagerResolves.end()) continue;
