@@ -42,6 +42,7 @@ void GameReport::Attach(game::GameplayLifetimeScope& scope) {
     }
     if (auto storage = container->TryResolve<game::SingleStorageService>())
         _subscriptions.push_back(storage->OnStorageSavedEvent.Connect(this, &GameReport::OnSaved));
+    _hud.Attach(*container);
 }
 
 void GameReport::Detach() {
@@ -50,10 +51,12 @@ void GameReport::Detach() {
     _player.reset();
     _playerShown = false;
     _lastHour = -1;
+    _hud.Detach();
 }
 
 void GameReport::AfterFrame() {
     ShowPlayer();
+    _hud.AfterFrame([this]() -> std::ostream& { return Line(); });
     if (!_weather || !_weather->IsInitialized()) return;
     const auto hour = static_cast<int32_t>(std::floor(_weather->GetTime()));
     if (hour == _lastHour) return;

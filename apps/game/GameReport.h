@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "HudReport.h"
 #include "engine/core/Subscription.h"
 #include "engine/math/Math.h"
 #include "engine/scene/Ref.h"
@@ -59,6 +60,7 @@ private:
     int64_t _dayChanges = 0;
     int64_t _dayLimit = 0;
     int32_t _lastHour = -1;
+    HudReport _hud{_out};
 };
 
 }  // namespace app

@@ -6,6 +6,10 @@
 #include "game/gameplay/fired/FiredBeamView.h"
 #include "game/gameplay/fired/FiredFeatureData.h"
 #include "game/gameplay/fired/FiredView.h"
+#include "game/gameplay/hud/UIPlayerDamageView.h"
+#include "game/gameplay/hud/UIPlayerInputView.h"
+#include "game/gameplay/hud/UIPlayerInventoryView.h"
+#include "game/gameplay/hud/UIPlayerStatsView.h"
 #include "game/gameplay/loot/LootViews.h"
 #include "game/gameplay/market/MarketView.h"
 #include "game/gameplay/mission/MissionSystemData.h"
@@ -55,6 +59,11 @@ void RegisterGameplayTypes(engine::TypeRegistry& registry) {
     registry.RegisterComponent<LootSystemView>();
     registry.RegisterComponent<LootRadiusView>();
     registry.RegisterComponent<LootWeightView>();
+    registry.RegisterComponent<UIPlayerStatsView>();
+    registry.RegisterComponent<UIPlayerDamageView>();
+    registry.RegisterComponent<UIPlayerInputView>();
+    registry.RegisterComponent<UIPlayerInventorySlotView>();
+    registry.RegisterComponent<UIPlayerInventoryView>();
 }
 
 }  // namespace game

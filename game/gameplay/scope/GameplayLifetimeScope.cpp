@@ -30,6 +30,7 @@
 #include "game/core/review/ReviewService.h"
 #include "game/core/selection/PlacementService.h"
 #include "game/core/selection/SelectionService.h"
+#include "game/core/settings/GameSettingsService.h"
 #include "game/core/settings/SettingsPresenter.h"
 #include "game/core/settings/SettingsView.h"
 #include "game/core/units/UnitFactories.h"
@@ -47,6 +48,9 @@
 #include "game/gameplay/flow/SingleSpawnService.h"
 #include "game/gameplay/flow/SingleStorageService.h"
 #include "game/gameplay/game/GameService.h"
+#include "game/gameplay/hud/UIPlayerDamagePresenter.h"
+#include "game/gameplay/hud/UIPlayerInventoryPresenter.h"
+#include "game/gameplay/hud/UIPlayerStatsPresenter.h"
 #include "game/gameplay/lifecycle/LifecycleSystem.h"
 #include "game/gameplay/loot/LootSystem.h"
 #include "game/gameplay/market/MarketFeature.h"
@@ -150,6 +154,9 @@ void GameplayLifetimeScope::OnBuildCallback(engine::di::IObjectResolver& resolve
     // The HUD's input presenter makes the action feature as its dependency; until the HUD is
     // in the scene, the feature is made here so that the Action press works.
     Eager<ActionFeature>(resolver);
+    Eager<UIPlayerDamagePresenter>(resolver);
+    Eager<UIPlayerInventoryPresenter>(resolver);
+    Eager<UIPlayerStatsPresenter>(resolver);
     Eager<UIWalletPresenter>(resolver);
     Eager<UIRegressionPresenter>(resolver);
     Eager<SinglePlayerSettingsPresenter>(resolver);
@@ -292,6 +299,7 @@ void GameplayLifetimeScope::RegisterSettingsService(engine::di::ContainerBuilder
     builder.RegisterComponentInHierarchy<SettingsView>();
     builder.Register<SettingsPresenter>(Lifetime::Singleton);
     builder.Register<SinglePlayerSettingsPresenter>(Lifetime::Singleton);
+    builder.RegisterEntryPoint<GameSettingsService>(Lifetime::Singleton);
 }
 
 void GameplayLifetimeScope::RegisterCalendarService(engine::di::ContainerBuilder& builder) {
@@ -330,8 +338,14 @@ void GameplayLifetimeScope::RegisterLocalPlayer(engine::di::ContainerBuilder& bu
     builder.RegisterEntryPoint<MainCameraPresenter>(Lifetime::Singleton)
         .As<IOrderedFinishTickable>()
         .AsSelf();
+    builder.RegisterComponentInHierarchy<UIPlayerDamageView>();
+    builder.RegisterComponentInHierarchy<UIPlayerInventoryView>();
+    builder.RegisterComponentInHierarchy<UIPlayerStatsView>();
     builder.RegisterComponentInHierarchy<RespawnView>();
     builder.RegisterComponentInHierarchy<KPlayerCamera>();
+    builder.Register<UIPlayerDamagePresenter>(Lifetime::Singleton);
+    builder.Register<UIPlayerInventoryPresenter>(Lifetime::Singleton);
+    builder.Register<UIPlayerStatsPresenter>(Lifetime::Singleton);
     builder.RegisterInstance<PlayerRaycastData>(data->playerRaycastData.asset);
     builder.RegisterInstance<PlayerStatsData>(data->playerStatsData.asset);
     builder.RegisterInstance<PlayerAlertsData>(data->playerAlertsData.asset);
