@@ -6,6 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/di/Container.h"
+#include "game/core/settings/SettingsView.h"
 #include "game/gameplay/hud/UIPlayerInputView.h"
 #include "game/gameplay/hud/UIPlayerInventoryView.h"
 #include "game/gameplay/hud/UIPlayerStatsView.h"
@@ -41,12 +42,16 @@ void HudReport::Attach(engine::di::Container& container) {
     _stats = Find<game::UIPlayerStatsView>(container);
     _input = Find<game::UIPlayerInputView>(container);
     _inventory = Find<game::UIPlayerInventoryView>(container);
+    _settings = Find<game::SettingsView>(container);
+    if (const engine::GameObject* screen = _settings ? _settings->Screen() : nullptr)
+        _screenOpen = screen->ActiveSelf();
 }
 
 void HudReport::Detach() {
     _stats.reset();
     _input.reset();
     _inventory.reset();
+    _settings.reset();
     _bars = {-1, -1, -1, -1};
     _buttons = {-1, -1, -1};
     for (auto& icon : _icons) icon.clear();
@@ -54,7 +59,13 @@ void HudReport::Detach() {
 }
 
 bool HudReport::Changed() {
-    _barsChanged = _buttonsChanged = _slotsChanged = false;
+    _barsChanged = _buttonsChanged = _slotsChanged = _screenChanged = false;
+    if (const engine::GameObject* screen =
+            _settings && !_settings->IsDestroyed() ? _settings->Screen() : nullptr;
+        screen && screen->ActiveSelf() != _screenOpen) {
+        _screenOpen = screen->ActiveSelf();
+        _screenChanged = true;
+    }
     if (_stats && !_stats->IsDestroyed()) {
         const std::array<int32_t, 4> bars{Step(_stats->health), Step(_stats->oxygen), Step(_stats->stamina),
                                           Step(_stats->energy)};
@@ -91,7 +102,7 @@ bool HudReport::Changed() {
             _slotsChanged = true;
         }
     }
-    return _barsChanged || _buttonsChanged || _slotsChanged;
+    return _barsChanged || _buttonsChanged || _slotsChanged || _screenChanged;
 }
 
 void HudReport::PrintBars(std::ostream& out) const {
