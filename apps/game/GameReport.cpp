@@ -3,6 +3,7 @@
 #include <cmath>
 #include <iomanip>
 #include <ostream>
+#include <string>
 
 #include "engine/di/Container.h"
 #include "engine/time/Time.h"
@@ -11,6 +12,8 @@
 #include "game/gameplay/flow/SingleStorageService.h"
 #include "game/gameplay/mission/MissionSystem.h"
 #include "game/gameplay/scope/GameplayLifetimeScope.h"
+#include "game/gameplay/terminal/TerminalAlertView.h"
+#include "game/gameplay/terminal/TerminalPresenter.h"
 #include "game/gameplay/wallet/IWalletService.h"
 #include "game/gameplay/weather/WeatherSystem.h"
 
@@ -42,7 +45,29 @@ void GameReport::Attach(game::GameplayLifetimeScope& scope) {
     }
     if (auto storage = container->TryResolve<game::SingleStorageService>())
         _subscriptions.push_back(storage->OnStorageSavedEvent.Connect(this, &GameReport::OnSaved));
+    AttachTerminal(*container);
     _hud.Attach(*container);
+}
+
+void GameReport::AttachTerminal(engine::di::Container& container) {
+    if (auto menu = container.TryResolve<game::TerminalPresenter>()) {
+        _subscriptions.push_back(
+            menu->OnShowMainEvent.Connect([this] { Line() << "terminal: main screen\n"; }));
+        _subscriptions.push_back(menu->OnShowItemsEvent.Connect([this] { Line() << "terminal: items\n"; }));
+        _subscriptions.push_back(
+            menu->OnShowUpgradesEvent.Connect([this] { Line() << "terminal: upgrades\n"; }));
+    }
+    if (auto items = container.TryResolve<game::TerminalItemsPresenter>())
+        _subscriptions.push_back(items->OnBuyItemEvent.Connect(
+            [this](const std::string& item) { Line() << "terminal: bought " << item << '\n'; }));
+    if (auto upgrades = container.TryResolve<game::TerminalUpgradesPresenter>())
+        _subscriptions.push_back(upgrades->OnUpgradeStatsEvent.Connect(
+            [this](const std::string& stat) { Line() << "terminal: upgraded " << stat << '\n'; }));
+    // The alert shows as its animation starts (a second alert while it runs only sounds).
+    if (auto alert = container.TryResolve<game::TerminalAlertView>())
+        if (game::AbstractRunnable* runnable = alert->showRunnable.Get())
+            _subscriptions.push_back(
+                runnable->Events().onStarted.Connect([this] { Line() << "terminal: alert\n"; }));
 }
 
 void GameReport::Detach() {

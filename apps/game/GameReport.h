@@ -10,6 +10,10 @@
 #include "engine/math/Math.h"
 #include "engine/scene/Ref.h"
 
+namespace engine::di {
+class Container;
+}  // namespace engine::di
+
 namespace game {
 class GameplayLifetimeScope;
 class WeatherSystem;
@@ -46,6 +50,7 @@ public:
 private:
     std::ostream& Line();
     void ShowPlayer();
+    void AttachTerminal(engine::di::Container& container);
     void OnDayChanged();
     void OnWalletChanged(int32_t amount);
     void OnMissionDay(game::MissionDayStateEvent state);

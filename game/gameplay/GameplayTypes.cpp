@@ -20,6 +20,9 @@
 #include "game/gameplay/shop/ProgressionServiceData.h"
 #include "game/gameplay/shop/RegressionViews.h"
 #include "game/gameplay/shop/ShopServiceData.h"
+#include "game/gameplay/terminal/TerminalAlertView.h"
+#include "game/gameplay/terminal/TerminalFeatureData.h"
+#include "game/gameplay/terminal/TerminalViews.h"
 #include "game/gameplay/vitals/VitalsData.h"
 #include "game/gameplay/wallet/UIWalletView.h"
 #include "game/gameplay/weather/WeatherSystemData.h"
@@ -52,6 +55,14 @@ void RegisterGameplayTypes(engine::TypeRegistry& registry) {
     registry.RegisterDataAsset<ProgressionServiceData>();
     registry.RegisterComponent<RegressionItemView>();
     registry.RegisterComponent<RegressionView>();
+    registry.RegisterDataAsset<TerminalFeatureData>();
+    registry.RegisterComponent<TerminalView>();
+    registry.RegisterComponent<TerminalItemsView>();
+    registry.RegisterComponent<TerminalUpgradesView>();
+    registry.RegisterComponent<ShopItemView>();
+    registry.RegisterComponent<ProgressionItemView>();
+    registry.RegisterComponent<TerminalAlertView>();
+    registry.RegisterComponent<TerminalSpawnView>();
     registry.RegisterComponent<MarketView>();
     registry.RegisterDataAsset<LootSystemData>();
     registry.RegisterDataAsset<LootExperienceData>();

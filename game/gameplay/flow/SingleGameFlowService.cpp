@@ -9,12 +9,16 @@ namespace game {
 SingleGameFlowService::SingleGameFlowService(
     std::shared_ptr<IPlayerFacade> player, std::shared_ptr<IEnergyServiceData> energy,
     std::shared_ptr<MissionSystem> mission, std::shared_ptr<IWalletServiceData> wallet,
-    std::shared_ptr<WeatherSystem> weather, std::shared_ptr<ProgressionService> progression,
-    std::shared_ptr<GameplayPresenter> gameplay, std::shared_ptr<SingleStorageService> storage)
+    std::shared_ptr<TerminalItemsPresenter> terminalItems,
+    std::shared_ptr<TerminalUpgradesPresenter> terminalUpgrades, std::shared_ptr<WeatherSystem> weather,
+    std::shared_ptr<ProgressionService> progression, std::shared_ptr<GameplayPresenter> gameplay,
+    std::shared_ptr<SingleStorageService> storage)
     : _player(std::move(player)),
       _energy(std::move(energy)),
       _mission(std::move(mission)),
       _wallet(std::move(wallet)),
+      _terminalItems(std::move(terminalItems)),
+      _terminalUpgrades(std::move(terminalUpgrades)),
       _weather(std::move(weather)),
       _progression(std::move(progression)),
       _gameplay(std::move(gameplay)),
@@ -23,6 +27,10 @@ SingleGameFlowService::SingleGameFlowService(
         _storage->OnStorageDataLoadedEvent.Connect(this, &SingleGameFlowService::OnDataLoaded));
     _subscriptions.push_back(
         _storage->OnStorageEmptyLoadedEvent.Connect(this, &SingleGameFlowService::OnEmptyLoaded));
+    _subscriptions.push_back(
+        _terminalItems->OnBuyItemEvent.Connect(this, &SingleGameFlowService::OnBuyItemSave));
+    _subscriptions.push_back(
+        _terminalUpgrades->OnUpgradeStatsEvent.Connect(this, &SingleGameFlowService::OnUpgradeStatsSave));
     _subscriptions.push_back(_player->OnDeadEvent().Connect(this, &SingleGameFlowService::Save));
     _subscriptions.push_back(_player->OnAliveEvent().Connect(this, &SingleGameFlowService::Save));
     _subscriptions.push_back(_mission->OnMissionSaveEvent.Connect(this, &SingleGameFlowService::Save));

@@ -19,6 +19,7 @@
 #include "game/gameplay/mission/MissionSystemData.h"
 #include "game/gameplay/shop/ProgressionServiceData.h"
 #include "game/gameplay/shop/ShopServiceData.h"
+#include "game/gameplay/terminal/TerminalFeatureData.h"
 #include "game/gameplay/vitals/VitalsData.h"
 #include "game/gameplay/weather/WeatherSystemData.h"
 
@@ -31,6 +32,7 @@ public:
     engine::AssetRef<SurfacesServiceData> surfaceServiceData;
     engine::AssetRef<SelectionServiceData> selectionServiceData;
     engine::AssetRef<BookServiceData> bookServiceData;
+    engine::AssetRef<TerminalFeatureData> terminalFeatureData;
     engine::AssetRef<UnitServiceData> unitServiceData;
     engine::AssetRef<InventoryServiceData> inventoryServiceData;
     engine::AssetRef<OxygenSystemData> oxygenSystemData;
@@ -50,10 +52,11 @@ public:
     engine::AssetRef<FiredFeatureData> firedFeatureData;
 
     ENGINE_FIELDS(GameplayLifetimeData, surfaceServiceData, selectionServiceData, bookServiceData,
-                  unitServiceData, inventoryServiceData, oxygenSystemData, staminaSystemData,
-                  playerRaycastData, playerAlertsData, playerStatsData, dropFeatureData, energyServiceData,
-                  energySystemData, shopServiceData, weatherSystemData, placementServiceData, lootSystemData,
-                  progressionServiceData, missionSystemData, firedFeatureData)
+                  terminalFeatureData, unitServiceData, inventoryServiceData, oxygenSystemData,
+                  staminaSystemData, playerRaycastData, playerAlertsData, playerStatsData, dropFeatureData,
+                  energyServiceData, energySystemData, shopServiceData, weatherSystemData,
+                  placementServiceData, lootSystemData, progressionServiceData, missionSystemData,
+                  firedFeatureData)
 };
 
 }  // namespace game

@@ -62,6 +62,10 @@
 #include "game/gameplay/shop/ProgressionService.h"
 #include "game/gameplay/shop/ShopService.h"
 #include "game/gameplay/shop/UIRegressionPresenter.h"
+#include "game/gameplay/terminal/TerminalAlertView.h"
+#include "game/gameplay/terminal/TerminalFeature.h"
+#include "game/gameplay/terminal/TerminalSpawner.h"
+#include "game/gameplay/terminal/TerminalViews.h"
 #include "game/gameplay/vitals/DamageSystem.h"
 #include "game/gameplay/vitals/EnergySystem.h"
 #include "game/gameplay/vitals/OxygenSystem.h"
@@ -162,6 +166,7 @@ void GameplayLifetimeScope::OnBuildCallback(engine::di::IObjectResolver& resolve
     Eager<SinglePlayerSettingsPresenter>(resolver);
     Eager<IMarketFeature>(resolver);
     Eager<DropFeature>(resolver);
+    Eager<TerminalFeature>(resolver);
     Eager<OxygenatedZoneSystem>(resolver);
     Eager<MissionSystem>(resolver);
     Eager<DamageSystem>(resolver);
@@ -330,7 +335,20 @@ void GameplayLifetimeScope::RegisterMarketFeature(engine::di::ContainerBuilder& 
 
 void GameplayLifetimeScope::RegisterStationFeature(engine::di::ContainerBuilder&) {}
 
-void GameplayLifetimeScope::RegisterTerminalFeature(engine::di::ContainerBuilder&) {}
+void GameplayLifetimeScope::RegisterTerminalFeature(engine::di::ContainerBuilder& builder) {
+    builder.RegisterInstance<TerminalFeatureData>(data->terminalFeatureData.asset);
+    builder.RegisterComponentInHierarchy<TerminalView>();
+    builder.RegisterComponentInHierarchy<TerminalAlertView>();
+    builder.RegisterComponentInHierarchy<TerminalUpgradesView>();
+    builder.RegisterComponentInHierarchy<TerminalItemsView>();
+    builder.RegisterComponentInHierarchy<TerminalSpawnView>();
+    builder.Register<TerminalSpawner>(Lifetime::Singleton).As<ITerminalSpawner>();
+    builder.Register<TerminalPresenter>(Lifetime::Singleton);
+    builder.Register<TerminalAlertPresenter>(Lifetime::Singleton);
+    builder.Register<TerminalUpgradesPresenter>(Lifetime::Singleton);
+    builder.Register<TerminalItemsPresenter>(Lifetime::Singleton);
+    builder.Register<TerminalFeature>(Lifetime::Singleton);
+}
 
 void GameplayLifetimeScope::RegisterLocalPlayer(engine::di::ContainerBuilder& builder) {
     builder.RegisterComponentInHierarchy<MainCameraView>();

@@ -9,6 +9,7 @@
 #include "engine/storage/Base64.h"
 #include "engine/storage/DeviceStorage.h"
 #include "engine/time/Time.h"
+#include "game/core/adverts/AdvertsService.h"
 #include "game/core/presenters/PlayerPresenter.h"
 #include "game/core/reactions/ReactionsService.h"
 #include "game/core/review/CalendarService.h"
@@ -25,6 +26,10 @@
 #include "game/gameplay/flow/SingleGameOverService.h"
 #include "game/gameplay/flow/SinglePlayerSettingsPresenter.h"
 #include "game/gameplay/mission/MissionSystem.h"
+#include "game/gameplay/shop/ProgressionService.h"
+#include "game/gameplay/shop/ShopService.h"
+#include "game/gameplay/terminal/TerminalItemsPresenter.h"
+#include "game/gameplay/terminal/TerminalUpgradesPresenter.h"
 #include "game/gameplay/wallet/WalletService.h"
 #include "harness/GameHarness.h"
 #include "harness/ObjectBuilder.h"
@@ -36,6 +41,12 @@ using game::PersistentData;
 using game::PersistentDataJson;
 using game::SingleStorageService;
 using gameplay_test::Share;
+
+class NoSpawner final : public game::ITerminalSpawner {
+public:
+    bool CanSpawnFlashlight() const override { return false; }
+    void SpawnFlashlight() override {}
+};
 
 class NoMarket final : public game::IMarketFeature {
 public:
@@ -114,11 +125,32 @@ struct Flow {
         progression = std::make_shared<game::ProgressionService>(
             progressionData, player, units, energy, wallet, std::make_shared<game::OxygenSystemData>(),
             std::make_shared<game::StaminaSystemData>(), std::make_shared<game::PlayerStatsData>());
+
+        // The terminal's pages, bare: only their events matter here.
+        auto reactions = std::make_shared<game::ReactionsService>(nullptr);
+        auto terminalData = std::make_shared<game::TerminalFeatureData>();
+        auto& alertView = harness::ObjectBuilder("Alert")
+                              .With<game::TerminalAlertView>()
+                              .Activate<game::TerminalAlertView>();
+        auto alert =
+            std::make_shared<game::TerminalAlertPresenter>(Share(alertView), terminalData, reactions);
+        auto& itemsView = harness::ObjectBuilder("Items")
+                              .With<game::TerminalItemsView>()
+                              .Activate<game::TerminalItemsView>();
+        terminalItems = std::make_shared<game::TerminalItemsPresenter>(
+            Share(itemsView), reactions, terminalData, alert, std::make_shared<NoSpawner>(),
+            h.Resolve<game::AdvertsService>(),
+            std::make_shared<game::ShopService>(std::make_shared<game::ShopServiceData>(), player, wallet));
+        auto& upgradesView = harness::ObjectBuilder("Upgrades")
+                                 .With<game::TerminalUpgradesView>()
+                                 .Activate<game::TerminalUpgradesView>();
+        terminalUpgrades = std::make_shared<game::TerminalUpgradesPresenter>(
+            Share(upgradesView), alert, terminalData, reactions, progression);
     }
 
     ~Flow() {
         for (const auto& disposable : std::vector<std::shared_ptr<engine::IDisposable>>{
-                 settingsQuit, gameOver, flow, mission, weather, fired})
+                 settingsQuit, gameOver, flow, mission, weather, fired, terminalItems, terminalUpgrades})
             if (disposable) disposable->Dispose();
     }
 
@@ -136,8 +168,9 @@ struct Flow {
     }
 
     void Start() {
-        flow = std::make_shared<game::SingleGameFlowService>(player, energy, mission, wallet, weather,
-                                                             progression, gameplay, storage);
+        flow = std::make_shared<game::SingleGameFlowService>(player, energy, mission, wallet, terminalItems,
+                                                             terminalUpgrades, weather, progression, gameplay,
+                                                             storage);
     }
 
     // The local player's unit registers and the facade tells of its presenter.
@@ -173,6 +206,8 @@ struct Flow {
     std::shared_ptr<game::GameplayPresenter> gameplay;
     std::shared_ptr<SingleStorageService> storage;
     std::shared_ptr<game::ProgressionService> progression;
+    std::shared_ptr<game::TerminalItemsPresenter> terminalItems;
+    std::shared_ptr<game::TerminalUpgradesPresenter> terminalUpgrades;
     std::shared_ptr<game::SingleGameFlowService> flow;
     std::shared_ptr<game::SingleGameOverService> gameOver;
     std::shared_ptr<game::SinglePlayerSettingsPresenter> settingsQuit;
@@ -255,6 +290,8 @@ TEST(SingleGameFlowService, EverySaveTriggerStoresTheCurrentState) {
         {"revival", [&] { f.player->alive.Raise(); }},
         {"mission", [&] { f.market->profit.Raise(30); }},
         {"restart", [&] { f.gameplay->OnRestartEvent.Raise(); }},
+        {"terminal purchase", [&] { f.terminalItems->OnBuyItemEvent.Raise("tuna"); }},
+        {"terminal upgrade", [&] { f.terminalUpgrades->OnUpgradeStatsEvent.Raise("oxygen_2"); }},
     };
     int step = 0;
     for (const auto& [what, trigger] : triggers) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -158,10 +159,10 @@ TEST_F(GameplayScopeTest, UnitsPlacedInTheSceneAreInjectedAndRegisterOnTheirFirs
     EXPECT_TRUE(scope.playerView->HasPlayerCharacter());
     h.app.Step();
     EXPECT_EQ(units->GetPlayers()->Count(), 1u);
-    // Three doors, the two sides of the entrance and the market's sell point; the ship's air is
-    // a zone, which has no register. The loot is the loot system's: spawned on the first frame
+    // Three doors, the two sides of the entrance, the market's sell point and the terminal; the
+    // ship's air is a zone, which has no register. The loot is the loot system's: spawned on the first frame
     // of the game, it registers on its own first frame, the next one.
-    EXPECT_EQ(units->GetInteractables()->Count(), 6u);
+    EXPECT_EQ(units->GetInteractables()->Count(), 7u);
     EXPECT_EQ(units->GetItems()->Count(), 0u);
     h.app.Step();
     EXPECT_GT(units->GetItems()->Count(), 0u);
@@ -269,9 +270,13 @@ TEST_F(GameplayScopeTest, LootCarriedToTheMarketIsSoldForTheMission) {
     h.app.StepFrames(3);
     auto units = container->Resolve<game::UnitService>();
     auto loot = container->Resolve<game::LootSystem>();
-    std::vector<game::UnitView*> spawned;
+    // Shared, so that the views can still be asked about once the sale has destroyed them.
+    std::vector<std::shared_ptr<game::UnitView>> spawned;
     for (const auto& [view, presenter] : units->GetItems()->GetPresenters())
-        if (loot->IsLoot(*view)) spawned.push_back(const_cast<game::UnitView*>(view));
+        if (loot->IsLoot(*view)) {
+            auto* unit = const_cast<game::UnitView*>(view);
+            spawned.emplace_back(unit->shared_from_this(), unit);
+        }
     ASSERT_GE(spawned.size(), 2u) << "the first check fills the dungeon";
 
     auto database = container->Resolve<game::DatabaseService>();
@@ -291,6 +296,6 @@ TEST_F(GameplayScopeTest, LootCarriedToTheMarketIsSoldForTheMission) {
     EXPECT_EQ(wallet->GetAmount(), money + worth);
     EXPECT_EQ(mission->GetModel().profit, profit + worth);
     h.app.Step();
-    for (size_t i = 0; i < 2; ++i) EXPECT_FALSE(units->GetItems()->ContainsPresenter(spawned[i]));
+    for (size_t i = 0; i < 2; ++i) EXPECT_FALSE(units->GetItems()->ContainsPresenter(spawned[i].get()));
     EXPECT_EQ(h.log->Count(engine::LogLevel::Error), 0u);
 }
