@@ -6,12 +6,23 @@
 #include <string>
 
 #include "engine/di/Container.h"
+#include "engine/math/Math.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
 #include "engine/time/Time.h"
 #include "game/characters/player/ILocalPlayer.h"
+#include "game/characters/player/IPlayerFacade.h"
+#include "game/core/localization/LnFormat.h"
+#include "game/core/presenters/DoorPresenter.h"
+#include "game/core/stats/IStats.h"
+#include "game/core/units/UnitService.h"
+#include "game/core/units/UnitView.h"
 #include "game/gameplay/flow/PersistentData.h"
 #include "game/gameplay/flow/SingleStorageService.h"
 #include "game/gameplay/mission/MissionSystem.h"
+#include "game/gameplay/scanner/ScannerFeature.h"
 #include "game/gameplay/scope/GameplayLifetimeScope.h"
+#include "game/gameplay/station/StationFeature.h"
 #include "game/gameplay/terminal/TerminalAlertView.h"
 #include "game/gameplay/terminal/TerminalPresenter.h"
 #include "game/gameplay/wallet/IWalletService.h"
@@ -45,8 +56,69 @@ void GameReport::Attach(game::GameplayLifetimeScope& scope) {
     }
     if (auto storage = container->TryResolve<game::SingleStorageService>())
         _subscriptions.push_back(storage->OnStorageSavedEvent.Connect(this, &GameReport::OnSaved));
+    if (auto units = container->TryResolve<game::UnitService>()) {
+        const auto& interactables = units->GetInteractables();
+        for (const auto& [view, presenter] : interactables->GetPresenters()) FollowDoor(presenter);
+        _subscriptions.push_back(
+            interactables->OnUnitRegisteredEvent.Connect(this, &GameReport::OnInteractableRegistered));
+    }
+    if (auto station = container->TryResolve<game::StationFeature>()) {
+        game::DoorState& doors = station->GetDoorState();
+        Line() << "station doors " << (doors.IsClosed() ? "closed" : "open") << ", energy "
+               << game::LnFormat::Percents(doors.GetEnergy()) << '\n';
+        _stationEnergyStep = (engine::Mathf::CeilToInt(doors.GetEnergy()) + 9) / 10;
+        _subscriptions.push_back(
+            doors.OnCloseDoorEvent.Connect([this] { Line() << "station doors close\n"; }));
+        _subscriptions.push_back(doors.OnOpenDoorEvent.Connect([this] { Line() << "station doors open\n"; }));
+        _subscriptions.push_back(doors.OnEnergyChangedEvent.Connect(this, &GameReport::OnStationEnergy));
+    }
+    if (auto facade = container->TryResolve<game::IPlayerFacade>()) {
+        _subscriptions.push_back(facade->OnHealthChangedEvent().Connect(
+            [this](game::IStats<float>& stat) { ShowStat("health", stat, _health); }));
+        _subscriptions.push_back(facade->OnOxygenChangedEvent().Connect(
+            [this](game::IStats<float>& stat) { ShowStat("oxygen", stat, _oxygen); }));
+        _subscriptions.push_back(facade->OnStaminaChangedEvent().Connect(
+            [this](game::IStats<float>& stat) { ShowStat("stamina", stat, _stamina); }));
+        _subscriptions.push_back(facade->OnEnergyStatsInitializedEvent().Connect(
+            [this](game::IStats<float>& stat) { ShowStat("energy", stat, _energy); }));
+        _subscriptions.push_back(facade->OnEnergyStatsChangedEvent().Connect(
+            [this](game::IStats<float>& stat) { ShowStat("energy", stat, _energy); }));
+        _subscriptions.push_back(facade->OnEnergyStatsDisposedEvent().Connect([this] { _energy = -1; }));
+    }
+    if (auto scanner = container->TryResolve<game::ScannerFeature>()) {
+        _subscriptions.push_back(scanner->OnScanEvent.Connect(this, &GameReport::OnScan));
+        _subscriptions.push_back(scanner->OnScannedEvent.Connect(this, &GameReport::OnScanned));
+    }
     AttachTerminal(*container);
     _hud.Attach(*container);
+}
+
+void GameReport::OnInteractableRegistered(game::UnitView&,
+                                          const std::shared_ptr<game::InteractablePresenter>& presenter) {
+    FollowDoor(presenter);
+}
+
+void GameReport::FollowDoor(const std::shared_ptr<game::InteractablePresenter>& presenter) {
+    auto door = std::dynamic_pointer_cast<game::DoorPresenter>(presenter);
+    if (!door) return;
+    _subscriptions.push_back(
+        door->OnOpened.Connect([this](game::DoorPresenter& d) { OnDoorSwung(d, true); }));
+    _subscriptions.push_back(
+        door->OnClosed.Connect([this](game::DoorPresenter& d) { OnDoorSwung(d, false); }));
+}
+
+void GameReport::OnDoorSwung(game::DoorPresenter& door, bool opened) {
+    const game::UnitView* view = door.GetView();
+    Line() << "door '" << (view ? view->GetName() : std::string("?")) << "' " << (opened ? "opens" : "closes")
+           << '\n';
+}
+
+void GameReport::OnStationEnergy(float energy) {
+    // In tens of what the station's text shows.
+    const int32_t step = (engine::Mathf::CeilToInt(energy) + 9) / 10;
+    if (step == _stationEnergyStep) return;
+    _stationEnergyStep = step;
+    Line() << "station energy " << game::LnFormat::Percents(energy) << '\n';
 }
 
 void GameReport::AttachTerminal(engine::di::Container& container) {
@@ -77,6 +149,8 @@ void GameReport::Detach() {
     _playerShown = false;
     _lastHour = -1;
     _hud.Detach();
+    _stationEnergyStep = -1;
+    _health = _oxygen = _stamina = _energy = -1;
 }
 
 void GameReport::AfterFrame() {
@@ -120,6 +194,24 @@ void GameReport::OnSaved(const game::PersistentData& data) {
            << data.mission.profit << " of " << data.mission.quota << ", wallet " << wallet << ", clock "
            << std::setw(2) << std::setfill('0') << minutes / 60 << ':' << std::setw(2) << minutes % 60
            << std::setfill(' ') << '\n';
+}
+
+void GameReport::ShowStat(const char* name, game::IStats<float>& stat, int32_t& shown) {
+    const int32_t value = engine::Mathf::CeilToInt(stat.GetValue());
+    if (value == shown) return;
+    shown = value;
+    Line() << name << ' ' << value << '/' << engine::Mathf::CeilToInt(stat.GetMax()) << '\n';
+}
+
+void GameReport::OnScan(const engine::Vector3& at) {
+    Line() << "scan from (" << engine::FormatFloat(at.x, 1) << ", " << engine::FormatFloat(at.y, 1) << ", "
+           << engine::FormatFloat(at.z, 1) << ")\n";
+}
+
+void GameReport::OnScanned(engine::Transform& target) {
+    const engine::Vector3 at = target.GetPosition();
+    Line() << "scan outlines " << target.GetGameObject().GetName() << " at (" << engine::FormatFloat(at.x, 1)
+           << ", " << engine::FormatFloat(at.y, 1) << ", " << engine::FormatFloat(at.z, 1) << ")\n";
 }
 
 }  // namespace app

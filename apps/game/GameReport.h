@@ -10,14 +10,22 @@
 #include "engine/math/Math.h"
 #include "engine/scene/Ref.h"
 
+namespace engine {
+class Transform;
+}
 namespace engine::di {
 class Container;
 }  // namespace engine::di
 
 namespace game {
+class DoorPresenter;
 class GameplayLifetimeScope;
+class InteractablePresenter;
+class UnitView;
 class WeatherSystem;
 class ILocalPlayer;
+template <class T>
+class IStats;
 struct MissionDayStateEvent;
 struct PersistentData;
 }  // namespace game
@@ -26,9 +34,12 @@ namespace app {
 
 // Follows a single-player game while its scene runs and prints what the player would see change:
 // the clock by the hour, each day change, the mission's day (quota, profit, days left), the
-// wallet, each save, and where the local player stands each time it has gone a metre. It listens to what the
-// game scope has built; a part of the game that is not there is simply not reported. It counts the day
-// changes it saw, so that a run can stop after a number of in-game days.
+// wallet, each save, the swings of doors, the station doors and their energy, where the local
+// player stands each time it has gone a metre, the local player's health, oxygen, stamina and held
+// item's energy whenever the whole number the HUD shows (rounded up) changes, and each scan with the
+// units it outlines. It listens to what the game scope has built; a part of the game that is not
+// there is simply not reported. It counts the day changes it saw, so that a run can stop after a
+// number of in-game days.
 class GameReport {
 public:
     explicit GameReport(std::ostream& out);
@@ -55,6 +66,15 @@ private:
     void OnWalletChanged(int32_t amount);
     void OnMissionDay(game::MissionDayStateEvent state);
     void OnSaved(const game::PersistentData& data);
+    void OnInteractableRegistered(game::UnitView& view,
+                                  const std::shared_ptr<game::InteractablePresenter>& presenter);
+    void FollowDoor(const std::shared_ptr<game::InteractablePresenter>& presenter);
+    void OnDoorSwung(game::DoorPresenter& door, bool opened);
+    void OnStationEnergy(float energy);
+    // One line when the shown whole number of `stat` differs from `shown` (-1: never shown).
+    void ShowStat(const char* name, game::IStats<float>& stat, int32_t& shown);
+    void OnScan(const engine::Vector3& position);
+    void OnScanned(engine::Transform& target);
 
     std::ostream& _out;
     std::shared_ptr<game::WeatherSystem> _weather;
@@ -66,6 +86,12 @@ private:
     int64_t _dayLimit = 0;
     int32_t _lastHour = -1;
     HudReport _hud{_out};
+    // The station's energy is shown in steps of ten, not every frame.
+    int32_t _stationEnergyStep = -1;
+    int32_t _health = -1;
+    int32_t _oxygen = -1;
+    int32_t _stamina = -1;
+    int32_t _energy = -1;
 };
 
 }  // namespace app

@@ -279,7 +279,10 @@ std::shared_ptr<const Template> AssetDatabase::LoadTemplate(const std::string& a
     _loadingTemplates.emplace(address, loaded);
     assets::ReadContext ctx = MakeContext(address, errors);
     try {
-        assets::BuildObjectTrees({&root}, ctx, {}, true);
+        assets::BuildTarget target;
+        target.templates = &loaded->_instanced;
+        target.ownTemplate = address;
+        assets::BuildObjectTrees({&root}, ctx, target, true);
     } catch (const std::exception& e) {
         errors.push_back(file + ": " + e.what());
     }
@@ -288,6 +291,14 @@ std::shared_ptr<const Template> AssetDatabase::LoadTemplate(const std::string& a
         ForgetSince(mark);
         throw AssetException(std::move(errors));
     }
+    // A root that is itself an instance has the instanced root's components, and its name
+    // unless it gives one.
+    if (auto instanced = root.find("template"); instanced != root.end() && instanced->is_string())
+        if (auto it = loaded->_instanced.find(instanced->get<std::string>());
+            it != loaded->_instanced.end()) {
+            if (loaded->_name.empty()) loaded->_name = it->second->_name;
+            loaded->_rootTypes = it->second->_rootTypes;
+        }
     _templates.emplace(address, loaded);
     _cacheLog.emplace_back(Kind::Template, address);
     return loaded;
@@ -326,7 +337,9 @@ std::shared_ptr<const assets::ParsedScene> AssetDatabase::ParseScene(const std::
     }
     if (!errors.empty()) throw AssetException(std::move(errors));
     assets::ReadContext ctx = MakeContext(address, errors);
-    assets::BuildObjectTrees(objects, ctx, {}, true);
+    assets::BuildTarget target;
+    target.templates = &parsed->templates;
+    assets::BuildObjectTrees(objects, ctx, target, true);
     if (!errors.empty()) throw AssetException(std::move(errors));
     return parsed;
 }
@@ -340,8 +353,10 @@ Scene& AssetDatabase::ActivateScene(const assets::ParsedScene& parsed) {
         for (const Json& object : *it) objects.push_back(&object);
     std::vector<std::string> errors;
     assets::ReadContext ctx = MakeContext(parsed.address, errors);
+    assets::InstancedTemplates templates = parsed.templates;
     assets::BuildTarget target;
     target.scene = &scene;
+    target.templates = &templates;
     assets::BuildObjectTrees(objects, ctx, target, false);
     scenes.SetActiveScene(scene);
     if (!errors.empty()) throw AssetException(std::move(errors));

@@ -111,8 +111,10 @@ GameObject& InstantiateTemplate(const Template& source, const InstantiateOptions
     SceneManager::Batch batch(SceneManager::Current());
     std::vector<std::string> errors;
     ReadContext ctx = BuildContext(source.GetAddress() + ".json", errors);
+    InstancedTemplates templates = source.Instanced();
     BuildTarget target;
     target.parent = options.parent;
+    target.templates = &templates;
     const auto roots = BuildObjectTrees({&source.Root()}, ctx, target, false);
     return Finish(roots, errors, options, "template '" + source.GetAddress() + "'");
 }

@@ -1,10 +1,13 @@
 #include "engine/assets/ObjectTree.h"
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
+#include "engine/assets/AssetDatabase.h"
 #include "engine/assets/FieldReader.h"
 #include "engine/assets/TypeRegistry.h"
 #include "engine/scene/GameObject.h"
@@ -30,8 +33,14 @@ struct ComponentNode {
 struct ObjectNode {
     std::string name;
     std::string path;
+    // The id scope of this object's and its components' ids and references: the file's (0) or
+    // one instance's.
+    size_t scope = 0;
     bool hasId = false;
     int64_t id = 0;
+    // An instance's root: the ids the instance has in the scopes around it (more than one when
+    // a template's root is itself an instance).
+    std::vector<std::pair<size_t, int64_t>> instanceIds;
     bool active = true;
     int32_t layer = 0;
     std::string tag = "Untagged";
@@ -44,17 +53,29 @@ struct ObjectNode {
     GameObject* live = nullptr;
 };
 
+// The ids of the file, or of one instance: each names one object or component.
+struct IdScope {
+    std::unordered_map<int64_t, std::string> seenIds;
+    RefTable table;
+};
+
 class TreeReader {
 public:
-    explicit TreeReader(ReadContext& ctx) : _ctx(ctx) {}
+    TreeReader(ReadContext& ctx, const BuildTarget& target) : _ctx(ctx), _templates(target.templates) {
+        scopes.emplace_back();
+        if (!target.ownTemplate.empty()) _expanding.push_back(target.ownTemplate);
+    }
 
-    std::unique_ptr<ObjectNode> Parse(const Json& json, const std::string& parentPath, int depth) {
+    std::unique_ptr<ObjectNode> Parse(const Json& json, const std::string& parentPath, int depth,
+                                      size_t scope = 0, const std::string* nameOverride = nullptr) {
         auto node = std::make_unique<ObjectNode>();
+        node->scope = scope;
         if (!json.is_object()) {
             Problem("object under '" + parentPath + "'",
                     std::string("expected an object, got ") + JsonTypeName(json));
             return nullptr;
         }
+        if (json.contains("template")) return ParseInstance(json, parentPath, depth, scope, nameOverride);
         if (++_nodes > MaxNodes) {
             if (_nodes == MaxNodes + 1)
                 Problem("file", "more than " + std::to_string(MaxNodes) + " objects and components");
@@ -66,7 +87,7 @@ public:
                     "every object needs a \"name\" string");
             return nullptr;
         }
-        node->name = name->get<std::string>();
+        node->name = nameOverride ? *nameOverride : name->get<std::string>();
         node->path = parentPath.empty() ? node->name : parentPath + "/" + node->name;
         _ctx.owner = "object '" + node->path + "'";
         if (depth > MaxNestingDepth) {
@@ -79,25 +100,9 @@ public:
             const Json& value = it.value();
             if (key == "name") continue;
             if (key == "id") {
-                ReadId(value, node->hasId, node->id, "object '" + node->path + "'");
-            } else if (key == "active") {
-                Read(value, node->active, _ctx, key);
-            } else if (key == "layer") {
-                int32_t layer = 0;
-                if (ReadInteger(value, layer, _ctx, key)) {
-                    if (layer < 0 || layer > 31)
-                        _ctx.FieldError(key, "layer " + std::to_string(layer) + " is not in 0..31");
-                    else
-                        node->layer = layer;
-                }
-            } else if (key == "tag") {
-                Read(value, node->tag, _ctx, key);
-            } else if (key == "position") {
-                Read(value, node->position, _ctx, key);
-            } else if (key == "rotation") {
-                Read(value, node->rotation, _ctx, key);
-            } else if (key == "scale") {
-                Read(value, node->scale, _ctx, key);
+                ReadId(value, scope, node->hasId, node->id, "object '" + node->path + "'");
+            } else if (ReadPlacement(key, value, *node)) {
+                continue;
             } else if (key == "components" || key == "children") {
                 if (!value.is_array()) {
                     _ctx.FieldError(key, std::string("expected an array, got ") + JsonTypeName(value));
@@ -120,23 +125,158 @@ public:
         if (auto children = json.find("children");
             children != json.end() && children->is_array() && children->size() <= MaxArrayLength) {
             for (const Json& c : *children)
-                if (auto child = Parse(c, node->path, depth + 1)) node->children.push_back(std::move(child));
+                if (auto child = Parse(c, node->path, depth + 1, scope))
+                    node->children.push_back(std::move(child));
         }
         return node;
     }
 
-    // The file's ids: each names one object or component.
-    std::unordered_map<int64_t, std::string> seenIds;
+    std::vector<IdScope> scopes;
 
 private:
     void Problem(const std::string& where, const std::string& message) {
         _ctx.errors->push_back(_ctx.file + ": " + where + ": " + message);
     }
 
-    void ReadId(const Json& value, bool& hasId, int64_t& id, const std::string& description) {
+    // The object keys besides name, id and contents; false for any other key.
+    bool ReadPlacement(const std::string& key, const Json& value, ObjectNode& node) {
+        if (key == "active") {
+            Read(value, node.active, _ctx, key);
+        } else if (key == "layer") {
+            int32_t layer = 0;
+            if (ReadInteger(value, layer, _ctx, key)) {
+                if (layer < 0 || layer > 31)
+                    _ctx.FieldError(key, "layer " + std::to_string(layer) + " is not in 0..31");
+                else
+                    node.layer = layer;
+            }
+        } else if (key == "tag") {
+            Read(value, node.tag, _ctx, key);
+        } else if (key == "position") {
+            Read(value, node.position, _ctx, key);
+        } else if (key == "rotation") {
+            Read(value, node.rotation, _ctx, key);
+        } else if (key == "scale") {
+            Read(value, node.scale, _ctx, key);
+        } else {
+            return false;
+        }
+        return true;
+    }
+
+    // The template an instance names, checked (through the database) before it is expanded.
+    std::shared_ptr<const Template> FindTemplate(const std::string& address, const std::string& owner) {
+        if (_templates)
+            if (auto it = _templates->find(address); it != _templates->end()) return it->second;
+        if (!_ctx.database) {
+            Problem(owner, "templates can only be instanced through an asset database");
+            return nullptr;
+        }
+        // Its problems are listed once; every further instance of it only points at them.
+        if (_failed.count(address)) {
+            Problem(owner, "template '" + address + "' does not load (see above)");
+            return nullptr;
+        }
+        _failed.insert(address);
+        try {
+            auto loaded = _ctx.database->LoadTemplate(address);
+            _failed.erase(address);
+            if (_templates) {
+                _templates->emplace(address, loaded);
+                for (const auto& nested : loaded->Instanced()) _templates->insert(nested);
+            }
+            return loaded;
+        } catch (const AssetException& e) {
+            for (const std::string& problem : e.Problems())
+                Problem(owner, "template '" + address + "' does not load: " + problem);
+        } catch (const std::exception& e) {
+            Problem(owner, "template '" + address + "' does not load: " + e.what());
+        }
+        return nullptr;
+    }
+
+    std::unique_ptr<ObjectNode> ParseInstance(const Json& json, const std::string& parentPath, int depth,
+                                              size_t scope, const std::string* nameOverride) {
+        const auto under = [&] { return parentPath.empty() ? std::string("/") : parentPath; };
+        const Json& address = json.at("template");
+        const auto name = json.find("name");
+        const bool named = name != json.end() && name->is_string();
+        if (name != json.end() && !named) {
+            Problem("instance under '" + under() + "'",
+                    std::string("\"name\" must be a string, got ") + JsonTypeName(*name));
+            return nullptr;
+        }
+        // A name given from outside (an instance of a template whose root is this instance) wins.
+        const std::string shownName = nameOverride ? *nameOverride
+                                      : named      ? name->get<std::string>()
+                                                   : std::string();
+        const bool renamed = nameOverride || named;
+        const std::string owner =
+            renamed ? "object '" + (parentPath.empty() ? shownName : parentPath + "/" + shownName) + "'"
+                    : "instance under '" + under() + "'";
+        if (!address.is_string()) {
+            Problem(owner, std::string("\"template\" must be a template address string, got ") +
+                               JsonTypeName(address));
+            return nullptr;
+        }
+        const std::string templateAddress = address.get<std::string>();
+        try {
+            AssetDatabase::CheckAddress(templateAddress);
+        } catch (const AssetException& e) {
+            Problem(owner, std::string("\"template\": ") + e.what());
+            return nullptr;
+        }
+        if (templateAddress.rfind("templates/", 0) != 0) {
+            Problem(owner,
+                    "\"template\": '" + templateAddress + "' is not a template address (templates/...)");
+            return nullptr;
+        }
+        for (auto it = json.begin(); it != json.end(); ++it)
+            if (it.key() == "components" || it.key() == "children") {
+                Problem(owner, "an instance of a template cannot have \"" + it.key() +
+                                   "\" (change the template, or write the object out)");
+                return nullptr;
+            }
+        if (std::find(_expanding.begin(), _expanding.end(), templateAddress) != _expanding.end()) {
+            std::string chain;
+            for (auto it = std::find(_expanding.begin(), _expanding.end(), templateAddress);
+                 it != _expanding.end(); ++it)
+                chain += *it + " -> ";
+            Problem(owner,
+                    "template '" + templateAddress + "' instances itself (" + chain + templateAddress + ")");
+            return nullptr;
+        }
+        const std::shared_ptr<const Template> source = FindTemplate(templateAddress, owner);
+        if (!source) return nullptr;
+        _held.push_back(source);
+
+        const size_t inner = scopes.size();
+        scopes.emplace_back();
+        _expanding.push_back(templateAddress);
+        auto node = Parse(source->Root(), parentPath, depth, inner, renamed ? &shownName : nullptr);
+        _expanding.pop_back();
+        if (!node) return nullptr;
+
+        _ctx.owner = "object '" + node->path + "'";
+        for (auto it = json.begin(); it != json.end(); ++it) {
+            const std::string& key = it.key();
+            if (key == "template" || key == "name") continue;
+            if (key == "id") {
+                bool hasId = false;
+                int64_t id = 0;
+                ReadId(it.value(), scope, hasId, id, "object '" + node->path + "'");
+                if (hasId) node->instanceIds.emplace_back(scope, id);
+            } else if (!ReadPlacement(key, it.value(), *node)) {
+                _ctx.FieldError(key, "unknown key");
+            }
+        }
+        return node;
+    }
+
+    void ReadId(const Json& value, size_t scope, bool& hasId, int64_t& id, const std::string& description) {
         int64_t read = 0;
         if (!ReadInteger(value, read, _ctx, "id")) return;
-        auto [it, added] = seenIds.emplace(read, description);
+        auto [it, added] = scopes[scope].seenIds.emplace(read, description);
         if (!added) {
             _ctx.FieldError("id", "id " + std::to_string(read) + " is already used by " + it->second);
             return;
@@ -168,7 +308,7 @@ private:
             const std::string& key = it.key();
             if (key == "type") continue;
             if (key == "id") {
-                ReadId(it.value(), node.hasId, node.id, typeName + " on '" + owner.path + "'");
+                ReadId(it.value(), owner.scope, node.hasId, node.id, typeName + " on '" + owner.path + "'");
             } else if (key == "enabled") {
                 Read(it.value(), node.enabled, _ctx, key);
             } else if (key == "fields") {
@@ -184,6 +324,12 @@ private:
     }
 
     ReadContext& _ctx;
+    InstancedTemplates* _templates;
+    // The templates being expanded, outermost first.
+    std::vector<std::string> _expanding;
+    std::unordered_set<std::string> _failed;
+    // Keeps the expanded templates' JSON alive while the nodes point into it.
+    std::vector<std::shared_ptr<const Template>> _held;
     size_t _nodes = 0;
 };
 
@@ -230,8 +376,9 @@ void CreateLive(ObjectNode& node, SceneManager& scenes, Transform* parent, Scene
     for (auto& child : node.children) CreateLive(*child, scenes, &go.GetTransform(), scene, ctx);
 }
 
-void AddTargets(ObjectNode& node, RefTable& table) {
-    if (node.hasId) {
+void AddTargets(ObjectNode& node, std::vector<IdScope>& scopes) {
+    RefTable& table = scopes[node.scope].table;
+    if (node.hasId || !node.instanceIds.empty()) {
         RefTarget target;
         target.isObject = true;
         target.object = node.live;
@@ -239,7 +386,8 @@ void AddTargets(ObjectNode& node, RefTable& table) {
         for (auto& c : node.components)
             if (c.instance) target.components.push_back(c.instance.get());
         target.description = "object '" + node.path + "'";
-        table[node.id] = std::move(target);
+        for (const auto& [scope, id] : node.instanceIds) scopes[scope].table[id] = target;
+        if (node.hasId) table[node.id] = std::move(target);
     }
     for (auto& c : node.components) {
         if (!c.hasId || !c.instance) continue;
@@ -250,7 +398,8 @@ void AddTargets(ObjectNode& node, RefTable& table) {
     }
 }
 
-void ReadComponentFields(ObjectNode& node, ReadContext& ctx) {
+void ReadComponentFields(ObjectNode& node, ReadContext& ctx, const std::vector<IdScope>& scopes) {
+    ctx.refs = &scopes[node.scope].table;
     for (auto& c : node.components) {
         if (!c.instance || !c.fields) continue;
         ctx.owner = "object '" + node.path + "' component " + c.type->name;
@@ -268,27 +417,28 @@ void ReadComponentFields(ObjectNode& node, ReadContext& ctx) {
 std::vector<GameObject*> BuildObjectTrees(const std::vector<const Json*>& objects, ReadContext& ctx,
                                           const BuildTarget& target, bool checkOnly) {
     const size_t errorsBefore = ctx.errors->size();
-    TreeReader reader(ctx);
+    TreeReader reader(ctx, target);
     std::vector<std::unique_ptr<ObjectNode>> roots;
     for (const Json* json : objects)
         if (auto root = reader.Parse(*json, "", 0)) roots.push_back(std::move(root));
     if (ctx.errors->size() != errorsBefore) return {};
-    if (target.seed)
+    std::vector<IdScope>& scopes = reader.scopes;
+    if (target.seed) {
         for (const auto& [id, _] : *target.seed)
-            if (reader.seenIds.count(id)) {
+            if (scopes[0].seenIds.count(id)) {
                 ctx.errors->push_back(ctx.file + ": id " + std::to_string(id) +
                                       " collides with an outside reference");
                 return {};
             }
-
-    RefTable table;
-    if (target.seed) table = *target.seed;
+        scopes[0].table = *target.seed;
+    }
+    const auto addTargets = [&](ObjectNode& n) { AddTargets(n, scopes); };
+    const auto readFields = [&](ObjectNode& n) { ReadComponentFields(n, ctx, scopes); };
 
     if (checkOnly) {
         for (auto& root : roots) CreateDetached(*root, ctx);
-        for (auto& root : roots) ForEachNode(*root, [&](ObjectNode& n) { AddTargets(n, table); });
-        ctx.refs = &table;
-        for (auto& root : roots) ForEachNode(*root, [&](ObjectNode& n) { ReadComponentFields(n, ctx); });
+        for (auto& root : roots) ForEachNode(*root, addTargets);
+        for (auto& root : roots) ForEachNode(*root, readFields);
         ctx.refs = nullptr;
         return {};
     }
@@ -300,9 +450,8 @@ std::vector<GameObject*> BuildObjectTrees(const std::vector<const Json*>& object
         CreateLive(*root, scenes, target.parent, target.scene, ctx);
         built.push_back(root->live);
     }
-    for (auto& root : roots) ForEachNode(*root, [&](ObjectNode& n) { AddTargets(n, table); });
-    ctx.refs = &table;
-    for (auto& root : roots) ForEachNode(*root, [&](ObjectNode& n) { ReadComponentFields(n, ctx); });
+    for (auto& root : roots) ForEachNode(*root, addTargets);
+    for (auto& root : roots) ForEachNode(*root, readFields);
     ctx.refs = nullptr;
     if (ctx.errors->size() != errorsBefore) {
         // Never awoken, so nothing of them runs.

@@ -7,6 +7,7 @@
 
 #include "engine/assets/Json.h"
 #include "engine/assets/SceneLoading.h"
+#include "engine/assets/Template.h"
 
 namespace engine {
 
@@ -19,6 +20,7 @@ struct ParsedScene {
     std::string address;
     std::string name;
     Json document;
+    InstancedTemplates templates;
 };
 
 struct SceneLoadQueue {

@@ -64,6 +64,8 @@ void Collider::ReleaseOnDisable() {
 
 void Collider::ShapeChanged() {
     _shapeDirty = true;
+    // The centre is part of the pose, not of the built shape.
+    _poseDirty = true;
     if (_world) _world->MarkDirty();
 }
 

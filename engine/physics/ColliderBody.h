@@ -21,6 +21,13 @@ struct ShapeKey {
     friend bool operator==(const ShapeKey&, const ShapeKey&) = default;
 };
 
+// The shape fields of a box, sphere or capsule (unused values stay 0).
+struct ShapeFields {
+    Vector3 center{0.0f, 0.0f, 0.0f};
+    Vector3 extent{0.0f, 0.0f, 0.0f};
+    int32_t direction = 0;
+};
+
 struct ColliderBody {
     btCollisionObject object;
     std::unique_ptr<btCollisionShape> shape;
@@ -32,6 +39,11 @@ struct ColliderBody {
     std::vector<btScalar> meshVertices;
     std::vector<int> meshIndices;
     std::unique_ptr<btTriangleIndexVertexArray> meshInterface;
+    // The fields the shape and its offset were last built from: fields written directly, not
+    // through the setters, are found by comparing with these.
+    ShapeFields fields;
+    std::vector<Vector3> sourceVertices;
+    std::vector<int32_t> sourceTriangles;
     // The object scale the shape was built for.
     Vector3 scale{0.0f, 0.0f, 0.0f};
     // Whether the object is in Bullet's world (a collider without a valid shape is not).

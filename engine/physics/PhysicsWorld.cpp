@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <utility>
@@ -339,6 +340,43 @@ struct ContactCallback final : btCollisionWorld::ContactResultCallback {
     }
 };
 
+// Bit for bit, so that a field that is not a number compares equal to itself and a broken
+// shape is not rebuilt (and logged) again at every query.
+template <class T>
+bool SameBits(const std::vector<T>& a, const std::vector<T>& b) {
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
+}
+
+static_assert(sizeof(ShapeFields) == 7 * sizeof(float), "compared bit for bit: no padding");
+
+ShapeFields FieldsOf(const Collider& c) {
+    ShapeFields fields;
+    switch (c.Shape()) {
+        case ColliderShape::Box: {
+            const auto& box = static_cast<const BoxCollider&>(c);
+            fields.center = box.center;
+            fields.extent = box.size;
+            break;
+        }
+        case ColliderShape::Sphere: {
+            const auto& sphere = static_cast<const SphereCollider&>(c);
+            fields.center = sphere.center;
+            fields.extent.x = sphere.radius;
+            break;
+        }
+        case ColliderShape::Capsule: {
+            const auto& capsule = static_cast<const CapsuleCollider&>(c);
+            fields.center = capsule.center;
+            fields.extent = {capsule.radius, capsule.height, 0.0f};
+            fields.direction = capsule.direction;
+            break;
+        }
+        case ColliderShape::Mesh:
+            break;
+    }
+    return fields;
+}
+
 // The deepest contact of a pair test, seen from the probe.
 struct PenetrationCallback final : btCollisionWorld::ContactResultCallback {
     const btCollisionObject* probe;
@@ -483,6 +521,14 @@ void PhysicsWorld::Reinsert(Collider& collider) {
 // ---- mirroring poses
 
 void PhysicsWorld::SyncTransforms() {
+    // Shape fields are public and may be written without their setters: a few compares per
+    // collider find that, so queries and the next contact pass see the new shape.
+    for (Collider* c : _colliders)
+        if (!c->_shapeDirty && ShapeFieldsMoved(*c)) {
+            c->_shapeDirty = true;
+            c->_poseDirty = true;
+            _dirty = true;
+        }
     const SceneManager* scenes = _app.FindModule<SceneManager>();
     const uint64_t changes = scenes ? scenes->SpatialChangeCount() : 0;
     if (!_dirty && changes == _mirroredChanges) return;
@@ -537,9 +583,27 @@ void PhysicsWorld::SyncCollider(Collider& c) {
     }
 }
 
+bool PhysicsWorld::ShapeFieldsMoved(const Collider& c) {
+    const ColliderBody& body = *c._body;
+    if (c.Shape() == ColliderShape::Mesh) {
+        const auto& mesh = static_cast<const MeshCollider&>(c);
+        return !SameBits(mesh.vertices, body.sourceVertices) ||
+               !SameBits(mesh.triangles, body.sourceTriangles);
+    }
+    const ShapeFields now = FieldsOf(c);
+    return std::memcmp(&now, &body.fields, sizeof now) != 0;
+}
+
 void PhysicsWorld::RebuildShape(Collider& c) {
     c._shapeDirty = false;
     ColliderBody& body = *c._body;
+    if (c.Shape() == ColliderShape::Mesh) {
+        const auto& mesh = static_cast<const MeshCollider&>(c);
+        body.sourceVertices = mesh.vertices;
+        body.sourceTriangles = mesh.triangles;
+    } else {
+        body.fields = FieldsOf(c);
+    }
     const Vector3 scale = AbsScale(body.scale);
     ShapeKey key;
     key.kind = static_cast<int32_t>(c.Shape());

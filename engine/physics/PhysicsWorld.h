@@ -115,6 +115,8 @@ private:
     bool LayersCollide(const Collider& a, const Collider& b) const;
     void SyncCollider(Collider& collider);
     void RebuildShape(Collider& collider);
+    // Whether the shape fields differ from what the shape was last built from.
+    static bool ShapeFieldsMoved(const Collider& collider);
     void EndPairsOf(const Collider& collider, bool raiseExits);
     void RaiseEvents();
 

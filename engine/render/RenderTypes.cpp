@@ -6,6 +6,7 @@
 #include "engine/render/HighlightManager.h"
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/RendererFeature.h"
 #include "engine/render/Sky.h"
@@ -24,6 +25,7 @@ void RegisterRenderTypes(TypeRegistry& registry) {
     registry.RegisterComponent<Sky>();
     registry.RegisterComponent<HighlightManager>();
     registry.RegisterComponent<SkyCycle>();
+    registry.RegisterComponent<ParticleSystem>();
     registry.RegisterDataAsset<RendererFeature>();
 }
 

@@ -5,6 +5,7 @@
 #include "engine/audio/AudioTypes.h"
 #include "engine/input/InputTypes.h"
 #include "engine/motor/MotorRegistration.h"
+#include "engine/nav/NavRegistration.h"
 #include "engine/net/NetTypes.h"
 #include "engine/online/RelayTransport.h"
 #include "engine/physics/PhysicsRegistration.h"
@@ -30,6 +31,7 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
     engine::anim::RegisterAnimTypes(registry);
     engine::physics::RegisterPhysicsTypes(registry);
     engine::motor::RegisterMotorTypes(registry);
+    engine::nav::RegisterNavTypes(registry);
     engine::input::RegisterInputTypes(registry);
     engine::net::RegisterNetTypes(registry);
     engine::online::RegisterOnlineTypes(registry);

@@ -15,11 +15,14 @@
 #include "game/gameplay/mission/MissionSystemData.h"
 #include "game/gameplay/mission/MissionViews.h"
 #include "game/gameplay/reactions/ReactionsSystemData.h"
+#include "game/gameplay/scanner/ScannerFeatureData.h"
 #include "game/gameplay/scope/GameplayLifetimeData.h"
 #include "game/gameplay/scope/GameplayLifetimeScope.h"
 #include "game/gameplay/shop/ProgressionServiceData.h"
 #include "game/gameplay/shop/RegressionViews.h"
 #include "game/gameplay/shop/ShopServiceData.h"
+#include "game/gameplay/station/StationFeatureData.h"
+#include "game/gameplay/station/StationView.h"
 #include "game/gameplay/terminal/TerminalAlertView.h"
 #include "game/gameplay/terminal/TerminalFeatureData.h"
 #include "game/gameplay/terminal/TerminalViews.h"
@@ -43,6 +46,7 @@ void RegisterGameplayTypes(engine::TypeRegistry& registry) {
     registry.RegisterDataAsset<OxygenSystemData>();
     registry.RegisterDataAsset<EnergySystemData>();
     registry.RegisterDataAsset<ReactionsSystemData>();
+    registry.RegisterDataAsset<ScannerFeatureData>();
     registry.RegisterComponent<UIWalletView>();
     registry.RegisterComponent<WeatherView>();
     registry.RegisterComponent<LightingView>();
@@ -75,6 +79,8 @@ void RegisterGameplayTypes(engine::TypeRegistry& registry) {
     registry.RegisterComponent<UIPlayerInputView>();
     registry.RegisterComponent<UIPlayerInventorySlotView>();
     registry.RegisterComponent<UIPlayerInventoryView>();
+    registry.RegisterDataAsset<StationFeatureData>();
+    registry.RegisterComponent<StationView>();
 }
 
 }  // namespace game

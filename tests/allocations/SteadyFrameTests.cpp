@@ -13,6 +13,8 @@
 #include "engine/input/InputSystem.h"
 #include "engine/motor/CharacterMotor.h"
 #include "engine/motor/PlatformMover.h"
+#include "engine/nav/NavMeshService.h"
+#include "engine/nav/Seeker.h"
 #include "engine/routines/Routine.h"
 #include "engine/routines/RoutineHost.h"
 #include "engine/scene/GameObject.h"
@@ -305,3 +307,68 @@ TEST(SteadyFrame, CharactersWalkingThroughTriggersWaterAndAPlatformAllocateNothi
 }
 
 }  // namespace
+
+// Asks its seeker for a new way every frame, in turn a walk across the rooms and a flee, and
+// keeps each answer until the next one arrives, as a monster following a path does.
+class PathAsker : public engine::Component {
+public:
+    engine::nav::Seeker* seeker = nullptr;
+    engine::Vector3 from{0.0f, 0.0f, 0.0f};
+    int64_t answers = 0;
+    int64_t errors = 0;
+
+    void Listen() {
+        _subscription = seeker->OnPathComplete.Connect([this](engine::nav::Path& path) {
+            ++answers;
+            if (path.HasError()) ++errors;
+            _held = path.Claim();
+        });
+    }
+
+protected:
+    void Update() override {
+        engine::nav::NavMeshService& nav = engine::nav::NavMeshService::Of(*this);
+        if (_flee) {
+            engine::nav::PathHandle flee = nav.CreateFleePath(from, {from.x - 3.0f, 0.0f, from.z}, 5000);
+            flee->SetSpread(10000);
+            flee->SetAimStrength(1.0f);
+            seeker->StartPath(flee);
+        } else {
+            seeker->StartPath(from, {-from.x, 0.0f, -from.z});
+        }
+        _flee = !_flee;
+    }
+
+private:
+    engine::Subscription _subscription;
+    engine::nav::PathHandle _held;
+    bool _flee = false;
+};
+
+TEST(SteadyFrame, SeekersAskingForPathsEveryFrameAllocateNothing) {
+    harness::PhysicsApp t;
+    harness::Box("Rooms", {0.0f, -0.5f, 0.0f}, {20.0f, 1.0f, 8.0f}, 8);
+    harness::Box("WallSouth", {0.0f, 1.5f, -2.5f}, {0.4f, 3.0f, 3.0f}, 9);
+    harness::Box("WallNorth", {0.0f, 1.5f, 2.5f}, {0.4f, 3.0f, 3.0f}, 9);
+    engine::nav::NavMeshSettings settings;
+    settings.walkableLayers = engine::physics::LayerBit(8);
+    settings.obstacleLayers = engine::physics::LayerBit(9);
+    auto& nav = engine::nav::NavMeshService::Of(t.app);
+    ASSERT_TRUE(nav.Build(*engine::SceneManager::Current().GetActiveScene(), settings));
+    std::vector<PathAsker*> askers;
+    for (int i = 0; i < 16; ++i) {
+        auto& object = engine::GameObject::Create("Monster");
+        auto* asker = &object.AddComponent<PathAsker>();
+        asker->seeker = &object.AddComponent<engine::nav::Seeker>();
+        asker->from = {-8.0f + static_cast<float>(i % 4) * 1.5f, 0.0f,
+                       -3.0f + static_cast<float>(i / 4) * 2.0f};
+        asker->Listen();
+        askers.push_back(asker);
+    }
+    EXPECT_EQ(SteadyAllocations([&] { t.app.Step(); }), 0u);
+    for (const PathAsker* asker : askers) {
+        EXPECT_GE(asker->answers, kWarmUpFrames + kMeasuredFrames - 2);
+        EXPECT_EQ(asker->errors, 0);
+    }
+    EXPECT_TRUE(t.log->Entries().size() == 1) << "only the build's line";
+}

@@ -253,4 +253,44 @@ TEST(GameProgram, ABadInputScriptStopsStartUpNamingTheProblem) {
     std::filesystem::remove_all(dataDir);
 }
 
+// What the player does with the things of the game scene through Interact, each from a script:
+// the entrance takes the player into the dungeon, where the vault door swings open and shut;
+// the station's close button shuts its doors, which open by themselves when their energy is
+// gone ten seconds later.
+TEST(GameProgram, ScriptsUseTheEntranceADoorAndTheStation) {
+    struct Case {
+        const char* script;
+        const char* seconds;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"scripts/InteractDoor",
+         "11",
+         {"station doors open, energy 100%", "press <Keyboard>/e", "player at (0.0, 0.1, 61.0)",
+          "press <Keyboard>/e", "door 'DoorVault' opens", "press <Keyboard>/e", "door 'DoorVault' closes"}},
+        {"scripts/StationDoors",
+         "16",
+         {"press <Keyboard>/e", "station doors close", "station energy 50%", "station energy 0%",
+          "station doors open", "station energy 11%"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        const auto dataDir = TempDataDir("interact");
+        const RunResult run = RunGame(std::string("--seconds ") + c.seconds + " --script " + c.script +
+                                      " --data-dir " + dataDir.string());
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        for (size_t at : InOrder(run.output, c.lines)) EXPECT_NE(at, std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("[error]"), std::string::npos) << run.output;
+        std::filesystem::remove_all(dataDir);
+        if (std::string(c.script) != "scripts/StationDoors") continue;
+        // A full charge lasts ten seconds of game time: 600 frames of 1/60 s.
+        std::smatch closed, opened;
+        ASSERT_TRUE(
+            std::regex_search(run.output, closed, std::regex(R"(\[frame ([0-9]+)\] station doors close)")));
+        ASSERT_TRUE(
+            std::regex_search(run.output, opened, std::regex(R"(\[frame ([0-9]+)\] station doors open\n)")));
+        EXPECT_EQ(std::stoi(opened[1].str()) - std::stoi(closed[1].str()), 600);
+    }
+}
+
 }  // namespace

@@ -133,7 +133,8 @@ const Companion kCompanions[] = {
          {"name": "Linked", "components": [{"type": "FuzzLinker", "fields": {"target": {"ref": 10},
            "marker": {"ref": 11}, "markers": [{"ref": 11}, {"ref": 10}], "tuning": "data/Tuning",
            "spawn": "templates/Beacon", "next": "scenes/Level"}}]},
-         {"name": "Post", "id": 10, "position": [0, 1, 0], "components": [{"type": "FuzzMarker", "id": 11}]}]})"},
+         {"name": "Post", "id": 10, "position": [0, 1, 0], "components": [{"type": "FuzzMarker", "id": 11}]},
+         {"name": "Lamp", "template": "templates/Beacon", "id": 12, "position": [2, 0, 0]}]})"},
 };
 
 // Addresses the fuzzed file is written to; removed after every input so that one input

@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/math/Math.h"
+#include "engine/nav/NavMeshService.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/time/Time.h"
@@ -160,7 +161,12 @@ float LootSystem::DrawRadius(const LootRadiusData& circle) const {
     return engine::Random::Current().Range(from, circle.GetOuterRadius() - half);
 }
 
-engine::Vector3 LootSystem::NearestWalkable(const engine::Vector3& point) const { return point; }
+engine::Vector3 LootSystem::NearestWalkable(const engine::Vector3& point) const {
+    // Without a navmesh (or ground near the point) the placement service still finds the floor.
+    engine::Vector3 nearest = point;
+    engine::nav::NavMeshService::Of(_view->GetApplication()).TryGetNearest(point, nearest);
+    return nearest;
+}
 
 void LootSystem::CheckLoot() {
     const int64_t players = static_cast<int64_t>(_playerRegister->Count());

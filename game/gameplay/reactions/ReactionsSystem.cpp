@@ -45,6 +45,8 @@ ReactionsSystem::ReactionsSystem(std::shared_ptr<UnitService> unitService,
         _marketFeature->OnSellReactionEvent().Connect(this, &ReactionsSystem::OnMarketSellReactionEvent);
 }
 
+ReactionsSystem::~ReactionsSystem() { Dispose(); }
+
 void ReactionsSystem::Dispose() {
     if (_listening) {
         _listening = false;

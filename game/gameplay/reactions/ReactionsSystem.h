@@ -48,6 +48,8 @@ public:
                     std::shared_ptr<ReactionsService> reactionsService,
                     std::shared_ptr<IMarketFeature> marketFeature, std::shared_ptr<ReactionsSystemData> data);
 
+    // Leaves the registers too, so a system released without Dispose is never called.
+    ~ReactionsSystem() override;
     void Dispose() override;
 
     void OnInventoryControllerRegistered(UnitView& view,

@@ -17,8 +17,11 @@
 #include "game/gameplay/fired/FiredFeatureData.h"
 #include "game/gameplay/loot/LootSystemData.h"
 #include "game/gameplay/mission/MissionSystemData.h"
+#include "game/gameplay/reactions/ReactionsSystemData.h"
+#include "game/gameplay/scanner/ScannerFeatureData.h"
 #include "game/gameplay/shop/ProgressionServiceData.h"
 #include "game/gameplay/shop/ShopServiceData.h"
+#include "game/gameplay/station/StationFeatureData.h"
 #include "game/gameplay/terminal/TerminalFeatureData.h"
 #include "game/gameplay/vitals/VitalsData.h"
 #include "game/gameplay/weather/WeatherSystemData.h"
@@ -32,6 +35,8 @@ public:
     engine::AssetRef<SurfacesServiceData> surfaceServiceData;
     engine::AssetRef<SelectionServiceData> selectionServiceData;
     engine::AssetRef<BookServiceData> bookServiceData;
+    engine::AssetRef<ScannerFeatureData> scannerFeatureData;
+    engine::AssetRef<StationFeatureData> stationFeatureData;
     engine::AssetRef<TerminalFeatureData> terminalFeatureData;
     engine::AssetRef<UnitServiceData> unitServiceData;
     engine::AssetRef<InventoryServiceData> inventoryServiceData;
@@ -45,6 +50,7 @@ public:
     engine::AssetRef<EnergySystemData> energySystemData;
     engine::AssetRef<ShopServiceData> shopServiceData;
     engine::AssetRef<WeatherSystemData> weatherSystemData;
+    engine::AssetRef<ReactionsSystemData> reactionsSystemData;
     engine::AssetRef<PlacementServiceData> placementServiceData;
     engine::AssetRef<LootSystemData> lootSystemData;
     engine::AssetRef<ProgressionServiceData> progressionServiceData;
@@ -52,11 +58,11 @@ public:
     engine::AssetRef<FiredFeatureData> firedFeatureData;
 
     ENGINE_FIELDS(GameplayLifetimeData, surfaceServiceData, selectionServiceData, bookServiceData,
-                  terminalFeatureData, unitServiceData, inventoryServiceData, oxygenSystemData,
-                  staminaSystemData, playerRaycastData, playerAlertsData, playerStatsData, dropFeatureData,
-                  energyServiceData, energySystemData, shopServiceData, weatherSystemData,
-                  placementServiceData, lootSystemData, progressionServiceData, missionSystemData,
-                  firedFeatureData)
+                  scannerFeatureData, stationFeatureData, terminalFeatureData, unitServiceData,
+                  inventoryServiceData, oxygenSystemData, staminaSystemData, playerRaycastData,
+                  playerAlertsData, playerStatsData, dropFeatureData, energyServiceData, energySystemData,
+                  shopServiceData, weatherSystemData, reactionsSystemData, placementServiceData,
+                  lootSystemData, progressionServiceData, missionSystemData, firedFeatureData)
 };
 
 }  // namespace game

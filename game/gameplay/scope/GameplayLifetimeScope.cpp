@@ -49,8 +49,11 @@
 #include "game/gameplay/flow/SingleStorageService.h"
 #include "game/gameplay/game/GameService.h"
 #include "game/gameplay/hud/UIPlayerDamagePresenter.h"
+#include "game/gameplay/hud/UIPlayerInputPresenter.h"
 #include "game/gameplay/hud/UIPlayerInventoryPresenter.h"
 #include "game/gameplay/hud/UIPlayerStatsPresenter.h"
+#include "game/gameplay/interaction/DoorToggle.h"
+#include "game/gameplay/interaction/InteractionFeature.h"
 #include "game/gameplay/lifecycle/LifecycleSystem.h"
 #include "game/gameplay/loot/LootSystem.h"
 #include "game/gameplay/market/MarketFeature.h"
@@ -58,10 +61,15 @@
 #include "game/gameplay/mission/MissionPresenter.h"
 #include "game/gameplay/mission/MissionSystem.h"
 #include "game/gameplay/mission/MissionViews.h"
+#include "game/gameplay/reactions/ReactionsSystem.h"
+#include "game/gameplay/scanner/ScannerFeature.h"
 #include "game/gameplay/scope/GameplayPresenter.h"
 #include "game/gameplay/shop/ProgressionService.h"
 #include "game/gameplay/shop/ShopService.h"
 #include "game/gameplay/shop/UIRegressionPresenter.h"
+#include "game/gameplay/station/StationFeature.h"
+#include "game/gameplay/station/StationPresenter.h"
+#include "game/gameplay/station/StationView.h"
 #include "game/gameplay/terminal/TerminalAlertView.h"
 #include "game/gameplay/terminal/TerminalFeature.h"
 #include "game/gameplay/terminal/TerminalSpawner.h"
@@ -155,19 +163,21 @@ void GameplayLifetimeScope::OnBuildCallback(engine::di::IObjectResolver& resolve
     InjectSceneUnits(resolver);
     // Each exists, and has subscribed to what it listens to, before the first frame. A resolve
     // makes the dependencies that do not exist yet first, so some come earlier than their line.
-    // The HUD's input presenter makes the action feature as its dependency; until the HUD is
-    // in the scene, the feature is made here so that the Action press works.
-    Eager<ActionFeature>(resolver);
     Eager<UIPlayerDamagePresenter>(resolver);
     Eager<UIPlayerInventoryPresenter>(resolver);
     Eager<UIPlayerStatsPresenter>(resolver);
+    // Also makes the action feature, its dependency, so that the Action press works.
+    Eager<UIPlayerInputPresenter>(resolver);
     Eager<UIWalletPresenter>(resolver);
     Eager<UIRegressionPresenter>(resolver);
     Eager<SinglePlayerSettingsPresenter>(resolver);
+    Eager<ScannerFeature>(resolver);
+    Eager<InteractionFeature>(resolver);
     Eager<IMarketFeature>(resolver);
     Eager<DropFeature>(resolver);
     Eager<TerminalFeature>(resolver);
     Eager<OxygenatedZoneSystem>(resolver);
+    Eager<ReactionsSystem>(resolver);
     Eager<MissionSystem>(resolver);
     Eager<DamageSystem>(resolver);
     Eager<FiredFeature>(resolver);
@@ -313,9 +323,15 @@ void GameplayLifetimeScope::RegisterCalendarService(engine::di::ContainerBuilder
 
 void GameplayLifetimeScope::RegisterAlertPaymentService(engine::di::ContainerBuilder&) {}
 
-void GameplayLifetimeScope::RegisterScannerFeature(engine::di::ContainerBuilder&) {}
+void GameplayLifetimeScope::RegisterScannerFeature(engine::di::ContainerBuilder& builder) {
+    builder.RegisterInstance<ScannerFeatureData>(data->scannerFeatureData.asset);
+    builder.Register<ScannerFeature>(Lifetime::Singleton);
+}
 
-void GameplayLifetimeScope::RegisterInteractionFeature(engine::di::ContainerBuilder&) {}
+void GameplayLifetimeScope::RegisterInteractionFeature(engine::di::ContainerBuilder& builder) {
+    builder.Register<DoorToggle>(Lifetime::Singleton).As<IDoorToggle>();
+    builder.Register<InteractionFeature>(Lifetime::Singleton);
+}
 
 void GameplayLifetimeScope::RegisterActionFeature(engine::di::ContainerBuilder& builder) {
     builder.Register<ActionFeature>(Lifetime::Singleton);
@@ -333,7 +349,12 @@ void GameplayLifetimeScope::RegisterMarketFeature(engine::di::ContainerBuilder& 
     builder.Register<MarketFeature>(Lifetime::Singleton).As<IMarketFeature>();
 }
 
-void GameplayLifetimeScope::RegisterStationFeature(engine::di::ContainerBuilder&) {}
+void GameplayLifetimeScope::RegisterStationFeature(engine::di::ContainerBuilder& builder) {
+    builder.RegisterInstance<StationFeatureData>(data->stationFeatureData.asset);
+    builder.RegisterComponentInHierarchy<StationView>();
+    builder.Register<StationPresenter>(Lifetime::Singleton).As<IStationPresenter>();
+    builder.RegisterEntryPoint<StationFeature>(Lifetime::Singleton).As<IStationFeature>().AsSelf();
+}
 
 void GameplayLifetimeScope::RegisterTerminalFeature(engine::di::ContainerBuilder& builder) {
     builder.RegisterInstance<TerminalFeatureData>(data->terminalFeatureData.asset);
@@ -359,11 +380,13 @@ void GameplayLifetimeScope::RegisterLocalPlayer(engine::di::ContainerBuilder& bu
     builder.RegisterComponentInHierarchy<UIPlayerDamageView>();
     builder.RegisterComponentInHierarchy<UIPlayerInventoryView>();
     builder.RegisterComponentInHierarchy<UIPlayerStatsView>();
+    builder.RegisterComponentInHierarchy<UIPlayerInputView>();
     builder.RegisterComponentInHierarchy<RespawnView>();
     builder.RegisterComponentInHierarchy<KPlayerCamera>();
     builder.Register<UIPlayerDamagePresenter>(Lifetime::Singleton);
     builder.Register<UIPlayerInventoryPresenter>(Lifetime::Singleton);
     builder.Register<UIPlayerStatsPresenter>(Lifetime::Singleton);
+    builder.Register<UIPlayerInputPresenter>(Lifetime::Singleton);
     builder.RegisterInstance<PlayerRaycastData>(data->playerRaycastData.asset);
     builder.RegisterInstance<PlayerStatsData>(data->playerStatsData.asset);
     builder.RegisterInstance<PlayerAlertsData>(data->playerAlertsData.asset);
@@ -408,7 +431,10 @@ void GameplayLifetimeScope::RegisterWeatherSystem(engine::di::ContainerBuilder& 
     builder.RegisterEntryPoint<WeatherSystem>(Lifetime::Singleton).AsSelf();
 }
 
-void GameplayLifetimeScope::RegisterReactionsSystem(engine::di::ContainerBuilder&) {}
+void GameplayLifetimeScope::RegisterReactionsSystem(engine::di::ContainerBuilder& builder) {
+    builder.RegisterInstance<ReactionsSystemData>(data->reactionsSystemData.asset);
+    builder.Register<ReactionsSystem>(Lifetime::Singleton);
+}
 
 void GameplayLifetimeScope::RegisterDamageSystem(engine::di::ContainerBuilder& builder) {
     builder.Register<DamageSystem>(Lifetime::Singleton);

@@ -157,8 +157,12 @@ TEST_F(MotorApi, TheBodysOwnQueriesNeverSeeItsCapsule) {
 
     body.SetCapsuleDimensions(1.0f, 2.5f, 1.25f);
     engine::physics::RaycastHit hit;
-    ASSERT_TRUE(Physics::Raycast({5.0f, 1.0f, 0.0f}, {-1.0f, 0.0f, 0.0f}, hit));
+    // At the new centre's height: the centre moves with the resize too.
+    const float middle = body.TransientPosition().y + 1.25f;
+    ASSERT_TRUE(Physics::Raycast({5.0f, middle, 0.0f}, {-1.0f, 0.0f, 0.0f}, hit));
     EXPECT_NEAR(hit.distance, 4.0f, 2e-3f) << "the collider follows a resize";
+    ASSERT_TRUE(Physics::Raycast({0.0f, middle + 3.0f, 0.0f}, {0.0f, -1.0f, 0.0f}, hit));
+    EXPECT_NEAR(hit.point.y, middle + 1.25f, 2e-3f) << "its top is where the new centre and height put it";
     EXPECT_FLOAT_EQ(body.Capsule()->height, 2.5f);
 }
 

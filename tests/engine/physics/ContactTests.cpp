@@ -89,6 +89,23 @@ TEST_F(Contacts, EnablingInsideATriggerEntersAfterTheNextStep) {
     EXPECT_TRUE(Take().empty()) << "staying inside raises nothing more";
 }
 
+TEST_F(Contacts, ATriggerResizedWhileActiveEntersAndExitsAtTheNextStep) {
+    BoxCollider& zone = Watched("Zone", {0, 0, 0}, {1, 1, 1}, true);
+    Watched("Box", {2, 0, 0}, {0.5f, 0.5f, 0.5f}, false);
+    t.Steps(1);
+    EXPECT_TRUE(Take().empty());
+    zone.size = {5, 5, 5};
+    EXPECT_TRUE(Take().empty()) << "not before the step";
+    t.Steps(1);
+    EXPECT_EQ(Take(), (Log{"Zone enters Box", "Box enters Zone"}));
+    zone.size = {4.5f, 4.5f, 4.5f};
+    t.Steps(2);
+    EXPECT_TRUE(Take().empty()) << "still inside after a smaller change";
+    zone.center = {-3, 0, 0};
+    t.Steps(1);
+    EXPECT_EQ(Take(), (Log{"Zone exits Box", "Box exits Zone"}));
+}
+
 TEST_F(Contacts, TeleportingIntoAndOutOfATrigger) {
     Watched("Zone", {0, 0, 0}, {2, 2, 2}, true);
     BoxCollider& box = Watched("Box", {10, 0, 0}, {0.5f, 0.5f, 0.5f}, false);

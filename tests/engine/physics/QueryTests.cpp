@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -318,6 +319,76 @@ TEST(LiveColliders, QueriesSeeTransformsLayersAndEnableChangesAtOnce) {
     t.Steps(1);
     EXPECT_LT(distance(), 0.0f) << "destroyed";
     EXPECT_EQ(engine::physics::PhysicsWorld::Current().ColliderCount(), 0u);
+}
+
+TEST(LiveColliders, ShapeFieldsWrittenOnAnActiveColliderTakeEffectAtOnce) {
+    harness::PhysicsApp t;
+    // Each shape's ray runs along +x; the box, sphere and capsule start 4.5 from it, the quad
+    // (turned to face the ray) 5.
+    auto& box = harness::Box("Box", {5, 0, 0}, {1, 1, 1});
+    auto& sphere = harness::Sphere("Sphere", {5, 10, 0}, 0.5f);
+    auto& capsule = harness::Object("Capsule", {5, 20, 0}).AddComponent<engine::physics::CapsuleCollider>();
+    capsule.SetDimensions(0.5f, 2.0f, {0, 0, 0});
+    auto& mesh = harness::Quad("Mesh", {5, 30, 0}, 0.5f, engine::quat::Euler(0, 0, 90));
+    t.Steps(1);
+    RaycastHit hit;
+    const auto distance = [&](float y) {
+        return Physics::Raycast({0, y, 0}, {1, 0, 0}, hit, Inf) ? hit.distance : -1.0f;
+    };
+    const struct {
+        const char* what;
+        std::function<void()> write;
+        float y;
+        float expected;
+    } cases[] = {
+        {"box size",
+         [&] {
+             box.size = {3, 1, 1};
+         },
+         0, 3.5f},
+        {"box centre",
+         [&] {
+             box.center = {1, 0, 0};
+         },
+         0, 4.5f},
+        {"box centre through the setter",
+         [&] {
+             box.SetCenter({-1, 0, 0});
+         },
+         0, 2.5f},
+        {"sphere radius", [&] { sphere.radius = 2.0f; }, 10, 3.0f},
+        {"sphere centre",
+         [&] {
+             sphere.center = {2, 0, 0};
+         },
+         10, 5.0f},
+        {"capsule axis", [&] { capsule.direction = 0; }, 20, 4.0f},
+        {"capsule height", [&] { capsule.height = 4.0f; }, 20, 3.0f},
+        {"capsule radius", [&] { capsule.radius = 1.0f; }, 20, 3.0f},
+        {"mesh vertices in place",
+         [&] {
+             for (Vector3& v : mesh.vertices) v.y += 1.5f;
+         },
+         30.2f, 3.5f},
+    };
+    for (const auto& c : cases) {
+        c.write();
+        EXPECT_NEAR(distance(c.y), c.expected, 1e-3f) << c.what;
+    }
+    t.Steps(1);
+    EXPECT_NEAR(distance(0), 2.5f, 1e-3f) << "stays after a step";
+}
+
+TEST(LiveColliders, ANonFiniteSizeWrittenDirectlyIsLoggedOnceUntilFixed) {
+    harness::PhysicsApp t;
+    auto& box = harness::Box("Box", {5, 0, 0}, {1, 1, 1});
+    box.size = {engine::Mathf::Infinity, 1, 1};
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {1, 0, 0}));
+    t.Steps(2);
+    EXPECT_EQ(t.log->Count(engine::LogLevel::Error), 1u);
+    EXPECT_TRUE(t.log->Contains("[physics] BoxCollider on 'Box' has no shape: its size is not finite"));
+    box.size = {1, 1, 1};
+    EXPECT_TRUE(Physics::Raycast({0, 0, 0}, {1, 0, 0}));
 }
 
 TEST(LiveColliders, AMeshWithBadIndicesHasNoShapeAndSaysWhy) {

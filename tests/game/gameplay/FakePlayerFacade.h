@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "game/characters/player/IPlayerFacade.h"
 #include "game/core/presenters/PlayerPresenter.h"
@@ -25,6 +26,8 @@ public:
     engine::Event<> defeat;
 
     std::shared_ptr<game::PlayerPresenter> presenter;
+    std::shared_ptr<game::InventoryController> inventory;
+    std::vector<game::EntrancePresenter*> entrances;
     int respawns = 0;
     int resets = 0;
 
@@ -59,9 +62,9 @@ public:
     engine::Event<game::IStats<bool>&>& OnInDungeonChangedEvent() override { return inDungeonChanged; }
     engine::Event<>& OnDefeatEvent() override { return defeat; }
 
-    std::shared_ptr<game::InventoryController> GetInventoryController() const override { return nullptr; }
+    std::shared_ptr<game::InventoryController> GetInventoryController() const override { return inventory; }
     std::shared_ptr<game::PlayerPresenter> GetPlayerPresenter() const override { return presenter; }
-    void ToggleEntrance(game::EntrancePresenter&) override {}
+    void ToggleEntrance(game::EntrancePresenter& entrance) override { entrances.push_back(&entrance); }
     void AliveLoseAdrenaline() override {}
     void AliveLoseLife() override {}
     void Alive() override {}

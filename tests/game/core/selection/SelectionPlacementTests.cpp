@@ -126,10 +126,7 @@ struct PlacementWorld : harness::TestApp {
                                    const Quaternion& rotation, engine::Transform* parent = nullptr) {
         auto& object = engine::GameObject::Create(name, parent);
         object.GetTransform().SetPositionAndRotation(at, rotation);
-        // The shape is taken when the collider enters the world: sized while inactive.
-        object.SetActive(false);
         object.AddComponent<BoxCollider>().size = size;
-        object.SetActive(true);
         return object;
     }
 

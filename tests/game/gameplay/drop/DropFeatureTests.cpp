@@ -45,9 +45,7 @@ struct DropWorld : harness::UnitWorld {
     DropWorld() {
         auto& floor = engine::GameObject::Create("Floor");
         floor.GetTransform().SetPosition({0, -0.5f, 0});
-        floor.SetActive(false);  // sized before it enters the world
         floor.AddComponent<engine::physics::BoxCollider>().size = {40, 1, 40};
-        floor.SetActive(true);
 
         auto& routines = engine::GameObject::Create("Routines").AddComponent<game::CoroutineView>();
         coroutines = std::make_shared<game::CoroutinesService>(

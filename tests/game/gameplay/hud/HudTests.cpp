@@ -10,14 +10,19 @@
 #include "../FakePlayerFacade.h"
 #include "../GameplayFixture.h"
 #include "engine/scene/GameObject.h"
+#include "engine/time/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/core/localization/LnFormat.h"
+#include "game/core/settings/SettingsPresenter.h"
 #include "game/core/stats/FloatStatsModel.h"
+#include "game/core/units/UnitFactories.h"
 #include "game/gameplay/hud/UIPlayerDamagePresenter.h"
+#include "game/gameplay/hud/UIPlayerInputPresenter.h"
 #include "game/gameplay/hud/UIPlayerInventoryPresenter.h"
 #include "game/gameplay/hud/UIPlayerStatsPresenter.h"
+#include "harness/GameHarness.h"
 #include "harness/TestApp.h"
 
 namespace {
@@ -332,6 +337,77 @@ TEST(UIPlayerInventory, AnEmptySlotEmptiesTheHandsAndATwoHandedItemBlocksEveryCl
     f.presenter->Dispose();
     f.controller->Remove(engineBlock);
     EXPECT_EQ(f.Icons()[0], "engine-icon") << "a disposed strip follows nothing";
+}
+
+// The context buttons over the real features: the ray's receiver, the hands and the settings.
+TEST(UIPlayerInput, ButtonsFollowTheRayAndTheHandsAndSettingsOpensTheScreen) {
+    harness::GameHarness h;
+    h.StartRoot();
+    auto& hud = engine::GameObject::Create("Input");
+    auto& view = hud.AddComponent<game::UIPlayerInputView>();
+    view.interactionButton = engine::GameObject::Create("Interact", &hud.GetTransform());
+    view.dropButton = engine::GameObject::Create("Drop", &hud.GetTransform());
+    view.actionButton = engine::GameObject::Create("Action", &hud.GetTransform());
+    view.settingsButton =
+        &engine::GameObject::Create("Settings", &hud.GetTransform()).AddComponent<engine::ui::Button>();
+    auto& settingsObject = engine::GameObject::Create("SettingsView");
+    auto& settingsView = settingsObject.AddComponent<game::SettingsView>();
+    auto& screen = engine::GameObject::Create("Screen", &settingsObject.GetTransform());
+    screen.SetActive(false);
+    settingsView.screen = screen;
+
+    auto unitData = std::make_shared<game::UnitServiceData>();
+    auto lightData = std::make_shared<game::UnitData>();
+    lightData->typeId = "flashlight";
+    lightData->category = game::CategoryFlag::Item;
+    lightData->subcategory = game::SubcategoryFlag::ItemFlashlight;
+    auto pipeData = std::make_shared<game::UnitData>();
+    pipeData->typeId = "pipe";
+    pipeData->category = game::CategoryFlag::Item;
+    unitData->items = {{"", lightData}, {"", pipeData}};
+
+    auto facade = std::make_shared<FakePlayerFacade>();
+    auto raycast =
+        std::make_shared<game::KPlayerInteractionRaycast>(std::make_shared<game::PlayerRaycastData>());
+    auto settings = std::make_shared<game::SettingsPresenter>(
+        Share(settingsView), h.Resolve<game::SettingsService>(), h.Resolve<game::TimeScaleService>());
+    auto interaction = std::make_shared<game::InteractionFeature>(nullptr, raycast, facade, nullptr, nullptr,
+                                                                  nullptr, nullptr, nullptr);
+    auto action = std::make_shared<game::ActionFeature>(
+        nullptr, facade, nullptr, std::make_shared<game::UnitDatabaseService>(unitData));
+    game::UIPlayerInputPresenter presenter(raycast, Share(view), settings, interaction, action, facade);
+    EXPECT_TRUE(view.DropButton()->ActiveSelf()) << "the scene's state stands until a change";
+
+    auto& door = engine::GameObject::Create("Door").AddComponent<game::UnitView>();
+    raycast->SetReceiver(&door);
+    EXPECT_TRUE(view.InteractionButton()->ActiveSelf());
+    raycast->SetReceiver(nullptr);
+    EXPECT_FALSE(view.InteractionButton()->ActiveSelf());
+
+    game::ItemCreationData light;
+    light.TypeId = "flashlight";
+    game::ItemCreationData pipe;
+    pipe.TypeId = "pipe";
+    struct Case {
+        Item item;
+        bool drop, action;
+    };
+    for (const Case& c : std::vector<Case>{{game::ItemFactory::CreateFlashlightItem(light), true, true},
+                                           {game::ItemFactory::CreateSimpleItem(pipe), true, false},
+                                           {nullptr, false, false}}) {
+        facade->currentItemChanged.Raise(c.item);
+        EXPECT_EQ(view.DropButton()->ActiveSelf(), c.drop);
+        EXPECT_EQ(view.ActionButton()->ActiveSelf(), c.action);
+    }
+
+    view.SettingButton()->Click();
+    EXPECT_TRUE(screen.ActiveSelf());
+    EXPECT_FLOAT_EQ(engine::Time::TimeScale(), 0.0f);
+
+    presenter.Dispose();
+    raycast->SetReceiver(&door);
+    EXPECT_FALSE(view.InteractionButton()->ActiveSelf());
+    settings->Dispose();
 }
 
 }  // namespace

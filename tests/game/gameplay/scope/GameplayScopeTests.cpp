@@ -10,6 +10,7 @@
 #include "engine/assets/AssetDatabase.h"
 #include "engine/di/Container.h"
 #include "engine/di/EntryPointDispatcher.h"
+#include "engine/scene/Ref.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/time/Time.h"
 #include "game/core/catalogue/DatabaseService.h"
@@ -111,9 +112,10 @@ TEST_F(GameplayScopeTest, TheBuildCallbackMakesItsObjectsInOrderBeforeTheEntryPo
     const auto& records = container.CreationOrder();
     const std::set<std::string> made = Made(container);
     for (const char* name :
-         {"UIWalletPresenter", "OxygenatedZoneSystem", "DamageSystem", "FiredFeature", "ReviewService",
-          "GameplayPresenter", "WeatherPauseSystem", "SinglePlayerFacade", "MainCameraPresenter", "KPlayer",
-          "OxygenSystem", "StaminaSystem", "EnergySystem", "WeatherSystem", "LifecycleSystem"})
+         {"UIWalletPresenter", "ScannerFeature", "OxygenatedZoneSystem", "ReactionsSystem", "DamageSystem",
+          "FiredFeature", "ReviewService", "GameplayPresenter", "WeatherPauseSystem", "SinglePlayerFacade",
+          "MainCameraPresenter", "KPlayer", "OxygenSystem", "StaminaSystem", "EnergySystem", "WeatherSystem",
+          "LifecycleSystem"})
         EXPECT_TRUE(made.count(name)) << name;
 
     // Asked for from outside any construction, the callback's objects come in its order; one
@@ -159,10 +161,11 @@ TEST_F(GameplayScopeTest, UnitsPlacedInTheSceneAreInjectedAndRegisterOnTheirFirs
     EXPECT_TRUE(scope.playerView->HasPlayerCharacter());
     h.app.Step();
     EXPECT_EQ(units->GetPlayers()->Count(), 1u);
-    // Three doors, the two sides of the entrance, the market's sell point and the terminal; the
-    // ship's air is a zone, which has no register. The loot is the loot system's: spawned on the first frame
-    // of the game, it registers on its own first frame, the next one.
-    EXPECT_EQ(units->GetInteractables()->Count(), 7u);
+    // Three doors, the two sides of the entrance, the market's sell point, the station's two
+    // buttons and the terminal; the ship's air is a zone, which has no register. The loot is the
+    // loot system's: spawned on the first frame of the game, it registers on its own first frame,
+    // the next one.
+    EXPECT_EQ(units->GetInteractables()->Count(), 9u);
     EXPECT_EQ(units->GetItems()->Count(), 0u);
     h.app.Step();
     EXPECT_GT(units->GetItems()->Count(), 0u);

@@ -1,0 +1,14 @@
+#include "engine/nav/NavRegistration.h"
+
+#include "engine/assets/TypeRegistry.h"
+#include "engine/nav/NavMeshSurface.h"
+#include "engine/nav/Seeker.h"
+
+namespace engine::nav {
+
+void RegisterNavTypes(TypeRegistry& registry) {
+    registry.RegisterComponent<NavMeshSurface>();
+    registry.RegisterComponent<Seeker>();
+}
+
+}  // namespace engine::nav

@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "engine/assets/AssetDatabase.h"
+#include "engine/nav/NavMeshService.h"
+#include "harness/GameHarness.h"
+
+namespace {
+
+using engine::Vector3;
+
+float Horizontal(const Vector3& a, const Vector3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
+
+// The game scene builds its navmesh when it starts: the ship, the ground outside and the
+// dungeon's hall and rooms are walkable, joined through their doorways.
+TEST(GameLevelNav, TheDungeonsHallAndRoomsAreWalkableThroughTheirDoorways) {
+    harness::GameHarness h;
+    h.StartRoot();
+    engine::AssetDatabase::Current().LoadSceneNow("scenes/Game");
+    h.app.StepFrames(2);
+    auto& nav = engine::nav::NavMeshService::Of(h.app);
+    ASSERT_TRUE(nav.HasMesh());
+    EXPECT_TRUE(h.log->Contains("[nav] Navmesh of scene 'Game' built: " + std::to_string(nav.PolygonCount()) +
+                                " polygons"));
+
+    struct Case {
+        const char* name;
+        Vector3 from;
+        Vector3 to;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"hall to the store room", {0, 0, 64}, {-11, 0, 62}, nullptr},
+        {"hall to the pump room", {0, 0, 64}, {11, 0, 66}, nullptr},
+        {"hall to the vault", {0, 0, 62}, {1, 0, 77}, nullptr},
+        {"store room to pump room", {-12, 0, 64}, {12, 0, 64}, nullptr},
+        {"outside into the ship", {5, 0, 15}, {-3, 0, -2}, nullptr},
+        // The entrances carry the player between the outside and the dungeon; no way does.
+        {"outside to the dungeon", {5, 0, 15}, {0, 0, 64}, "The end cannot be reached"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::nav::PathHandle path = nav.CreatePath(c.from, c.to);
+        nav.Search(*path);
+        if (c.error) {
+            EXPECT_EQ(path->GetError(), c.error);
+            continue;
+        }
+        ASSERT_FALSE(path->HasError()) << path->GetError();
+        EXPECT_LT(Horizontal(path->GetVectorPath().back(), c.to), 0.3f);
+        for (const Vector3& p : path->GetVectorPath()) EXPECT_NEAR(p.y, 0.0f, 0.3f);
+    }
+    // Loot dropped on a room's floor lands on walkable ground.
+    Vector3 nearest{};
+    ASSERT_TRUE(nav.TryGetNearest({-9, 0.5f, 66}, nearest));
+    EXPECT_LT(Horizontal(nearest, {-9, 0, 66}), 0.1f);
+    EXPECT_NEAR(nearest.y, 0.0f, 0.3f);
+}
+
+}  // namespace
