@@ -90,6 +90,7 @@ void GameReport::Attach(game::GameplayLifetimeScope& scope) {
         _subscriptions.push_back(scanner->OnScannedEvent.Connect(this, &GameReport::OnScanned));
     }
     AttachTerminal(*container);
+    _hud.Attach(*container);
 }
 
 void GameReport::OnInteractableRegistered(game::UnitView&,
@@ -147,12 +148,14 @@ void GameReport::Detach() {
     _player.reset();
     _playerShown = false;
     _lastHour = -1;
+    _hud.Detach();
     _stationEnergyStep = -1;
     _health = _oxygen = _stamina = _energy = -1;
 }
 
 void GameReport::AfterFrame() {
     ShowPlayer();
+    _hud.AfterFrame([this]() -> std::ostream& { return Line(); });
     if (!_weather || !_weather->IsInitialized()) return;
     const auto hour = static_cast<int32_t>(std::floor(_weather->GetTime()));
     if (hour == _lastHour) return;

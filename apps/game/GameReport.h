@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "HudReport.h"
 #include "engine/core/Subscription.h"
 #include "engine/math/Math.h"
 #include "engine/scene/Ref.h"
@@ -84,6 +85,7 @@ private:
     int64_t _dayChanges = 0;
     int64_t _dayLimit = 0;
     int32_t _lastHour = -1;
+    HudReport _hud{_out};
     // The station's energy is shown in steps of ten, not every frame.
     int32_t _stationEnergyStep = -1;
     int32_t _health = -1;

@@ -8,6 +8,10 @@
 #include "game/gameplay/fired/FiredFeatureData.h"
 #include "game/gameplay/fired/FiredView.h"
 #include "game/gameplay/hud/UIPlayerAlertsView.h"
+#include "game/gameplay/hud/UIPlayerDamageView.h"
+#include "game/gameplay/hud/UIPlayerInputView.h"
+#include "game/gameplay/hud/UIPlayerInventoryView.h"
+#include "game/gameplay/hud/UIPlayerStatsView.h"
 #include "game/gameplay/loot/LootViews.h"
 #include "game/gameplay/market/MarketView.h"
 #include "game/gameplay/mission/MissionSystemData.h"
@@ -75,6 +79,11 @@ void RegisterGameplayTypes(engine::TypeRegistry& registry) {
     registry.RegisterComponent<LootWeightView>();
     registry.RegisterComponent<AISystemView>();
     registry.RegisterComponent<AIWaypointsView>();
+    registry.RegisterComponent<UIPlayerStatsView>();
+    registry.RegisterComponent<UIPlayerDamageView>();
+    registry.RegisterComponent<UIPlayerInputView>();
+    registry.RegisterComponent<UIPlayerInventorySlotView>();
+    registry.RegisterComponent<UIPlayerInventoryView>();
     registry.RegisterDataAsset<StationFeatureData>();
     registry.RegisterComponent<StationView>();
 }

@@ -225,6 +225,11 @@ TEST(GameProgram, AScriptWalksThePlayerInTheGame) {
     float highest = start.y;
     for (const Place& p : places) highest = std::max(highest, p.y);
     EXPECT_GT(highest - start.y, 0.5f) << "jumped\n" << run.output;
+    // The HUD shows full bars and an empty strip, then the sprint's cost and the rest's refill.
+    const std::vector<std::string> hud = {"hud bars health 100% oxygen 100% stamina 100%\n",
+                                          "hud slots 1:- 2:- 3:- 4:- 5:- 6:-, weight 0 kg\n", "stamina 95%\n",
+                                          "stamina 100%\n"};
+    for (size_t at : InOrder(run.output, hud)) EXPECT_NE(at, std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("[error]"), std::string::npos) << run.output;
     std::filesystem::remove_all(dataDir);
 }

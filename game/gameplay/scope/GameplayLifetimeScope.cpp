@@ -31,6 +31,7 @@
 #include "game/core/review/ReviewService.h"
 #include "game/core/selection/PlacementService.h"
 #include "game/core/selection/SelectionService.h"
+#include "game/core/settings/GameSettingsService.h"
 #include "game/core/settings/SettingsPresenter.h"
 #include "game/core/settings/SettingsView.h"
 #include "game/core/units/UnitFactories.h"
@@ -51,6 +52,10 @@
 #include "game/gameplay/flow/SingleSpawnService.h"
 #include "game/gameplay/flow/SingleStorageService.h"
 #include "game/gameplay/game/GameService.h"
+#include "game/gameplay/hud/UIPlayerDamagePresenter.h"
+#include "game/gameplay/hud/UIPlayerInputPresenter.h"
+#include "game/gameplay/hud/UIPlayerInventoryPresenter.h"
+#include "game/gameplay/hud/UIPlayerStatsPresenter.h"
 #include "game/gameplay/interaction/DoorToggle.h"
 #include "game/gameplay/interaction/InteractionFeature.h"
 #include "game/gameplay/lifecycle/LifecycleSystem.h"
@@ -163,9 +168,11 @@ void GameplayLifetimeScope::OnBuildCallback(engine::di::IObjectResolver& resolve
     InjectSceneUnits(resolver);
     // Each exists, and has subscribed to what it listens to, before the first frame. A resolve
     // makes the dependencies that do not exist yet first, so some come earlier than their line.
-    // The HUD's input presenter makes the action feature as its dependency; until the HUD is
-    // in the scene, the feature is made here so that the Action press works.
-    Eager<ActionFeature>(resolver);
+    Eager<UIPlayerDamagePresenter>(resolver);
+    Eager<UIPlayerInventoryPresenter>(resolver);
+    Eager<UIPlayerStatsPresenter>(resolver);
+    // Also makes the action feature, its dependency, so that the Action press works.
+    Eager<UIPlayerInputPresenter>(resolver);
     Eager<UIWalletPresenter>(resolver);
     Eager<UIRegressionPresenter>(resolver);
     Eager<SinglePlayerSettingsPresenter>(resolver);
@@ -313,6 +320,7 @@ void GameplayLifetimeScope::RegisterSettingsService(engine::di::ContainerBuilder
     builder.RegisterComponentInHierarchy<SettingsView>();
     builder.Register<SettingsPresenter>(Lifetime::Singleton);
     builder.Register<SinglePlayerSettingsPresenter>(Lifetime::Singleton);
+    builder.RegisterEntryPoint<GameSettingsService>(Lifetime::Singleton);
 }
 
 void GameplayLifetimeScope::RegisterCalendarService(engine::di::ContainerBuilder& builder) {
@@ -377,8 +385,16 @@ void GameplayLifetimeScope::RegisterLocalPlayer(engine::di::ContainerBuilder& bu
     builder.RegisterEntryPoint<MainCameraPresenter>(Lifetime::Singleton)
         .As<IOrderedFinishTickable>()
         .AsSelf();
+    builder.RegisterComponentInHierarchy<UIPlayerDamageView>();
+    builder.RegisterComponentInHierarchy<UIPlayerInventoryView>();
+    builder.RegisterComponentInHierarchy<UIPlayerStatsView>();
+    builder.RegisterComponentInHierarchy<UIPlayerInputView>();
     builder.RegisterComponentInHierarchy<RespawnView>();
     builder.RegisterComponentInHierarchy<KPlayerCamera>();
+    builder.Register<UIPlayerDamagePresenter>(Lifetime::Singleton);
+    builder.Register<UIPlayerInventoryPresenter>(Lifetime::Singleton);
+    builder.Register<UIPlayerStatsPresenter>(Lifetime::Singleton);
+    builder.Register<UIPlayerInputPresenter>(Lifetime::Singleton);
     builder.RegisterInstance<PlayerRaycastData>(data->playerRaycastData.asset);
     builder.RegisterInstance<PlayerStatsData>(data->playerStatsData.asset);
     builder.RegisterInstance<PlayerAlertsData>(data->playerAlertsData.asset);

@@ -10,6 +10,7 @@
 #include "engine/storage/SaveUtility.h"
 #include "engine/time/Time.h"
 #include "game/core/services/TimeScaleService.h"
+#include "game/core/settings/GameSettingsService.h"
 #include "game/core/settings/SettingsPresenter.h"
 #include "game/core/settings/SettingsService.h"
 #include "harness/GameHarness.h"
@@ -211,6 +212,31 @@ TEST(SettingsPresenter, ShowMirrorsTheSettingsOverPausedTimeAndTheControlsChange
     f.presenter.Dispose();
     f.ui.shadows->SetIsOn(false);
     EXPECT_TRUE(f.service->GetShadowsState());
+}
+
+TEST(GameSettingsService, TheMainCameraRendersShadowsAsTheSettingSaysFromTheStart) {
+    SettingsFixture f(R"({"shadows":false})");
+    auto& object = engine::GameObject::Create("MainCamera");
+    auto& view = object.AddComponent<game::MainCameraView>();
+    auto& camera = object.AddComponent<engine::render::Camera>();
+    view.cam = camera;
+    game::GameSettingsService service(f.service,
+                                      std::shared_ptr<game::MainCameraView>(view.shared_from_this(), &view));
+    EXPECT_TRUE(camera.renderShadows) << "nothing before the start";
+    service.Start();
+    EXPECT_FALSE(camera.renderShadows);
+    f.service->SetShadowsState(true);
+    EXPECT_TRUE(camera.renderShadows);
+
+    service.Dispose();
+    f.service->SetShadowsState(false);
+    EXPECT_TRUE(camera.renderShadows);
+    // A camera gone with its object is left alone.
+    game::GameSettingsService again(f.service,
+                                    std::shared_ptr<game::MainCameraView>(view.shared_from_this(), &view));
+    engine::Object::DestroyImmediate(&camera);
+    again.Start();
+    f.service->SetShadowsState(true);
 }
 
 // A dictionary read from a file: key i belongs to value i.

@@ -121,12 +121,12 @@ TEST_F(GameplayScopeTest, TheBuildCallbackMakesItsObjectsInOrderBeforeTheEntryPo
     // Asked for from outside any construction, the callback's objects come in its order; one
     // made earlier as another's dependency is not asked for again. The scene's units are injected
     // first, and what their injection needs comes before the list (the monsters' factory needs the
-    // damage system); the list starts with the action feature the HUD does not make yet.
+    // damage system); the list starts with the damage presenter.
     std::vector<size_t> order;
     size_t lastEager = 0;
     size_t listStart = 0;
     while (listStart < records.size() &&
-           !(records[listStart].depth == 0 && records[listStart].typeName == "ActionFeature"))
+           !(records[listStart].depth == 0 && records[listStart].typeName == kEagerResolves.front()))
         ++listStart;
     ASSERT_LT(listStart, records.size());
     for (size_t i = listStart; i < records.size(); ++i) {
