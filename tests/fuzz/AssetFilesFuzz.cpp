@@ -26,6 +26,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/SceneManager.h"
+#include "tests/fuzz/AssetFuzzSupport.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 namespace {
@@ -109,11 +110,6 @@ struct FuzzLinker : engine::Component {
     ENGINE_FIELDS(FuzzLinker, target, marker, transform, any, markers, tuning, spawn, next, label)
 };
 
-class SilentLog final : public engine::ILogSink {
-public:
-    void Write(engine::LogLevel, std::string_view) override {}
-};
-
 // Files the fuzzed one can refer to, so that nested loads are reached.
 struct Companion {
     const char* address;
@@ -141,49 +137,25 @@ const Companion kCompanions[] = {
 // never sees another's file.
 const char* const kScratch[] = {"data/Fuzz", "data/FuzzAgain", "templates/Fuzz", "scenes/Fuzz", "input/Fuzz"};
 
-class AssetFolder {
-public:
-    AssetFolder() {
-        _root = std::filesystem::temp_directory_path() / ("engine_asset_fuzz_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(_root);
-        for (const auto& c : kCompanions) Write(c.address, c.text);
-    }
-    ~AssetFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(_root, ec);
-    }
-
-    void Write(const std::string& address, const std::string& text) const {
-        const auto path = _root / (address + ".json");
-        std::filesystem::create_directories(path.parent_path());
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out << text;
-        FUZZ_CHECK(out.good(), "cannot write " + path.string());
-    }
-    void Restore(const std::string& address) const {
-        for (const auto& c : kCompanions)
-            if (address == c.address) Write(c.address, c.text);
-    }
-    void RemoveScratch() const {
-        std::error_code ec;
-        for (const char* address : kScratch)
-            std::filesystem::remove(_root / (std::string(address) + ".json"), ec);
-    }
-    const std::filesystem::path& Root() const { return _root; }
-
-private:
-    std::filesystem::path _root;
-};
-
-const AssetFolder& Folder() {
-    static const AssetFolder folder;
+const fuzz::AssetFolder& Folder() {
+    static const fuzz::AssetFolder folder("engine_asset_fuzz", kCompanions);
     return folder;
+}
+
+// Puts a companion back after an input overwrote it.
+void Restore(const std::string& address) {
+    for (const auto& c : kCompanions)
+        if (address == c.address) Folder().Write(c.address, c.text);
+}
+
+void RemoveScratch() {
+    for (const char* address : kScratch) Folder().Remove(address);
 }
 
 // A fresh application per input: nothing cached or built by one input leaks into the next.
 struct FuzzApp {
     FuzzApp() {
-        app.SetLogSink(std::make_shared<SilentLog>());
+        app.SetLogSink(std::make_shared<fuzz::SilentLog>());
         app.MakeCurrent();
         auto& registry = app.Module<engine::TypeRegistry>();
         registry.RegisterComponent<FuzzMarker>();
@@ -198,27 +170,6 @@ struct FuzzApp {
     engine::SceneManager& scenes = app.Module<engine::SceneManager>();
 };
 
-// Runs a load; answers whether it succeeded. Only AssetException is an accepted failure:
-// anything else escaping a loader is a decoder fault.
-template <class F>
-bool Attempt(const char* what, const std::string& text, F&& load) {
-    // FUZZ_VERBOSE=1 shows what each seed reaches, to check that a "valid" seed still is.
-    static const bool verbose = std::getenv("FUZZ_VERBOSE") != nullptr;
-    try {
-        load();
-        if (verbose) std::fprintf(stderr, "  %s: ok\n", what);
-        return true;
-    } catch (const engine::AssetException& e) {
-        FUZZ_CHECK(!e.Problems().empty(), std::string(what) + " failed without naming a problem");
-        if (verbose) std::fprintf(stderr, "  %s: %s\n", what, e.what());
-        return false;
-    } catch (const std::exception& e) {
-        FUZZ_CHECK(false, std::string(what) + " threw something other than an AssetException: " + e.what() +
-                              "\n  input: " + fuzz::Hex(text, 256));
-    }
-    return false;
-}
-
 void CheckValidateAgrees(FuzzApp& f, const std::string& address, bool loaded, const std::string& text) {
     f.db.ClearCache();
     const auto problems = f.db.Validate(address);
@@ -231,8 +182,8 @@ void CheckValidateAgrees(FuzzApp& f, const std::string& address, bool loaded, co
 void FuzzDataAsset(FuzzApp& f, const std::string& text) {
     Folder().Write("data/Fuzz", text);
     std::shared_ptr<engine::DataAsset> asset;
-    const bool loaded =
-        Attempt("loading a data asset", text, [&] { asset = f.db.LoadDataAssetUntyped("data/Fuzz"); });
+    const bool loaded = fuzz::AttemptLoad("loading a data asset", text,
+                                          [&] { asset = f.db.LoadDataAssetUntyped("data/Fuzz"); });
     CheckValidateAgrees(f, "data/Fuzz", loaded, text);
     if (!loaded) return;
 
@@ -245,8 +196,8 @@ void FuzzDataAsset(FuzzApp& f, const std::string& text) {
     document["fields"] = fields;
     Folder().Write("data/FuzzAgain", document.dump());
     std::shared_ptr<engine::DataAsset> again;
-    FUZZ_CHECK(Attempt("reloading a written data asset", text,
-                       [&] { again = f.db.LoadDataAssetUntyped("data/FuzzAgain"); }),
+    FUZZ_CHECK(fuzz::AttemptLoad("reloading a written data asset", text,
+                                 [&] { again = f.db.LoadDataAssetUntyped("data/FuzzAgain"); }),
                "the written fields do not load: " + document.dump());
     FUZZ_CHECK(registry.WriteFields(*again) == fields,
                "write, read, write changed the fields: " + fields.dump());
@@ -256,23 +207,25 @@ void FuzzTemplate(FuzzApp& f, const std::string& text) {
     Folder().Write("templates/Fuzz", text);
     std::shared_ptr<const engine::Template> loaded;
     const bool ok =
-        Attempt("loading a template", text, [&] { loaded = f.db.LoadTemplate("templates/Fuzz"); });
+        fuzz::AttemptLoad("loading a template", text, [&] { loaded = f.db.LoadTemplate("templates/Fuzz"); });
     CheckValidateAgrees(f, "templates/Fuzz", ok, text);
     if (!ok) return;
     // The load checked everything, so building it has nothing left to refuse.
     f.scenes.CreateScene("Holder");
-    FUZZ_CHECK(Attempt("instantiating a checked template", text, [&] { engine::Instantiate(*loaded); }),
-               "a template that loaded does not instantiate: " + fuzz::Hex(text, 256));
+    FUZZ_CHECK(
+        fuzz::AttemptLoad("instantiating a checked template", text, [&] { engine::Instantiate(*loaded); }),
+        "a template that loaded does not instantiate: " + fuzz::Hex(text, 256));
     f.app.Step();
 }
 
 void FuzzScene(FuzzApp& f, const std::string& text) {
     Folder().Write("scenes/Fuzz", text);
     std::shared_ptr<const engine::assets::ParsedScene> parsed;
-    const bool ok = Attempt("parsing a scene", text, [&] { parsed = f.db.ParseScene("scenes/Fuzz"); });
+    const bool ok =
+        fuzz::AttemptLoad("parsing a scene", text, [&] { parsed = f.db.ParseScene("scenes/Fuzz"); });
     CheckValidateAgrees(f, "scenes/Fuzz", ok, text);
     if (!ok) return;
-    FUZZ_CHECK(Attempt("activating a parsed scene", text, [&] { f.db.ActivateScene(*parsed); }),
+    FUZZ_CHECK(fuzz::AttemptLoad("activating a parsed scene", text, [&] { f.db.ActivateScene(*parsed); }),
                "a scene that parsed does not activate: " + fuzz::Hex(text, 256));
     f.app.Step();
 }
@@ -294,8 +247,8 @@ void FuzzSceneAsync(FuzzApp& f, const std::string& text) {
 // The fuzzed text replaces a file that the level scene reaches only through references.
 void FuzzNested(FuzzApp& f, const std::string& address, const std::string& text) {
     Folder().Write(address, text);
-    const bool ok =
-        Attempt("loading a scene over a fuzzed reference", text, [&] { f.db.LoadSceneNow("scenes/Level"); });
+    const bool ok = fuzz::AttemptLoad("loading a scene over a fuzzed reference", text,
+                                      [&] { f.db.LoadSceneNow("scenes/Level"); });
     f.app.Step();
     CheckValidateAgrees(f, "scenes/Level", ok, text);
 }
@@ -315,7 +268,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Steering steer(data, size);
     const uint8_t mode = steer.Byte();
     const std::string text = steer.Rest();
-    const AssetFolder& folder = Folder();
     const char* replaced = nullptr;
     {
         FuzzApp f;
@@ -346,7 +298,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 break;
         }
     }
-    folder.RemoveScratch();
-    if (replaced) folder.Restore(replaced);
+    RemoveScratch();
+    if (replaced) Restore(replaced);
     return 0;
 }

@@ -22,56 +22,14 @@
 #include "engine/physics/PhysicsRegistration.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/SceneManager.h"
+#include "tests/fuzz/AssetFuzzSupport.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 namespace {
 
-class SilentLog final : public engine::ILogSink {
-public:
-    void Write(engine::LogLevel, std::string_view) override {}
-};
-
-class Folder {
-public:
-    Folder() {
-        _root =
-            std::filesystem::temp_directory_path() / ("engine_collider_fuzz_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(_root / "scenes");
-        std::filesystem::create_directories(_root / "templates");
-    }
-    ~Folder() {
-        std::error_code ec;
-        std::filesystem::remove_all(_root, ec);
-    }
-    void Write(const std::string& address, const std::string& text) const {
-        std::ofstream out(_root / (address + ".json"), std::ios::binary | std::ios::trunc);
-        out << text;
-        FUZZ_CHECK(out.good(), "cannot write " + address);
-    }
-    const std::filesystem::path& Root() const { return _root; }
-
-private:
-    std::filesystem::path _root;
-};
-
-const Folder& Files() {
-    static const Folder folder;
+const fuzz::AssetFolder& Files() {
+    static const fuzz::AssetFolder folder("engine_collider_fuzz");
     return folder;
-}
-
-template <class F>
-bool Attempt(const char* what, const std::string& text, F&& load) {
-    try {
-        load();
-        return true;
-    } catch (const engine::AssetException& e) {
-        FUZZ_CHECK(!e.Problems().empty(), std::string(what) + " failed without naming a problem");
-        return false;
-    } catch (const std::exception& e) {
-        FUZZ_CHECK(false, std::string(what) + " threw something other than an AssetException: " + e.what() +
-                              "\n  input: " + fuzz::Hex(text, 256));
-    }
-    return false;
 }
 
 // Whatever loaded must survive being simulated and queried.
@@ -102,9 +60,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Steering steer(data, size);
     const uint8_t mode = steer.Byte();
     const std::string text = steer.Rest();
-    const Folder& files = Files();
+    const fuzz::AssetFolder& files = Files();
     engine::Application app;
-    app.SetLogSink(std::make_shared<SilentLog>());
+    app.SetLogSink(std::make_shared<fuzz::SilentLog>());
     app.MakeCurrent();
     auto& registry = app.Module<engine::TypeRegistry>();
     engine::physics::RegisterPhysicsTypes(registry);
@@ -117,12 +75,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     files.Write(address, text);
     bool loaded = false;
     if (mode % 2 == 0) {
-        loaded = Attempt("loading a scene", text, [&] { db.LoadSceneNow(address); });
+        loaded = fuzz::AttemptLoad("loading a scene", text, [&] { db.LoadSceneNow(address); });
     } else {
         std::shared_ptr<const engine::Template> made;
-        loaded = Attempt("loading a template", text, [&] { made = db.LoadTemplate(address); });
+        loaded = fuzz::AttemptLoad("loading a template", text, [&] { made = db.LoadTemplate(address); });
         if (loaded)
-            FUZZ_CHECK(Attempt("instantiating a checked template", text, [&] { engine::Instantiate(*made); }),
+            FUZZ_CHECK(fuzz::AttemptLoad("instantiating a checked template", text,
+                                         [&] { engine::Instantiate(*made); }),
                        "a template that loaded does not instantiate: " + fuzz::Hex(text, 256));
     }
     db.ClearCache();

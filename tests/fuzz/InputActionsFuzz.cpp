@@ -11,16 +11,10 @@
 #include "engine/core/Log.h"
 #include "engine/input/InputActionAsset.h"
 #include "engine/input/InputSystem.h"
+#include "tests/fuzz/AssetFuzzSupport.h"
 #include "tests/fuzz/FuzzSupport.h"
 
-namespace {
-
-class SilentLog final : public engine::ILogSink {
-public:
-    void Write(engine::LogLevel, std::string_view) override {}
-};
-
-}  // namespace
+namespace {}  // namespace
 
 // The bytes as an input-actions file. Only AssetException may escape the decoder; an asset it
 // accepts must build, enable, read every kind of device change and disable without fault.
@@ -30,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (document.is_discarded()) return 0;
 
     engine::Application app;
-    app.SetLogSink(std::make_shared<SilentLog>());
+    app.SetLogSink(std::make_shared<fuzz::SilentLog>());
     app.MakeCurrent();
     std::shared_ptr<engine::input::InputActionAsset> asset;
     try {

@@ -32,14 +32,10 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Transform.h"
+#include "tests/fuzz/AssetFuzzSupport.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 namespace {
-
-class SilentLog final : public engine::ILogSink {
-public:
-    void Write(engine::LogLevel, std::string_view) override {}
-};
 
 // Handles every event name, so that raising reaches a receiver.
 struct Receiver : engine::Component, engine::anim::IAnimationEventReceiver {
@@ -66,39 +62,16 @@ const Companion kCompanions[] = {
                      {"destination": "Idle", "hasExitTime": true, "exitTime": 2}]}]}})"},
 };
 
-class AssetFolder {
-public:
-    AssetFolder() {
-        _root = std::filesystem::temp_directory_path() / ("engine_media_fuzz_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(_root);
-        RestoreAll();
-    }
-    ~AssetFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(_root, ec);
-    }
-    void Write(const std::string& address, const std::string& text) const {
-        const auto path = _root / (address + ".json");
-        std::filesystem::create_directories(path.parent_path());
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out << text;
-        FUZZ_CHECK(out.good(), "cannot write " + path.string());
-    }
-    void RestoreAll() const {
-        for (const auto& c : kCompanions) Write(c.address, c.text);
-        std::error_code ec;
-        std::filesystem::remove(_root / "data/Fuzz.json", ec);
-        std::filesystem::remove(_root / "data/FuzzAgain.json", ec);
-    }
-    const std::filesystem::path& Root() const { return _root; }
-
-private:
-    std::filesystem::path _root;
-};
-
-const AssetFolder& Folder() {
-    static const AssetFolder folder;
+const fuzz::AssetFolder& Folder() {
+    static const fuzz::AssetFolder folder("engine_media_fuzz", kCompanions);
     return folder;
+}
+
+// Every companion as it was, and no input's own files, for the next input.
+void RestoreAll() {
+    for (const auto& c : kCompanions) Folder().Write(c.address, c.text);
+    Folder().Remove("data/Fuzz");
+    Folder().Remove("data/FuzzAgain");
 }
 
 struct FuzzApp {
@@ -106,7 +79,7 @@ struct FuzzApp {
         engine::ApplicationSettings settings;
         settings.frameTime = 0.05f;
         app = std::make_unique<engine::Application>(settings);
-        app->SetLogSink(std::make_shared<SilentLog>());
+        app->SetLogSink(std::make_shared<fuzz::SilentLog>());
         app->MakeCurrent();
         auto& registry = app->Module<engine::TypeRegistry>();
         engine::anim::RegisterAnimTypes(registry);
@@ -131,25 +104,6 @@ constexpr std::array<int32_t, 5> kInts{0, 1, -1, 7, std::numeric_limits<int32_t>
 
 bool Finite(const engine::Vector3& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
-template <class F>
-bool Attempt(const char* what, const std::string& text, F&& load) {
-    // FUZZ_VERBOSE=1 shows what each seed reaches, to check that a "valid" seed still is.
-    static const bool verbose = std::getenv("FUZZ_VERBOSE") != nullptr;
-    try {
-        load();
-        if (verbose) std::fprintf(stderr, "  %s: ok\n", what);
-        return true;
-    } catch (const engine::AssetException& e) {
-        FUZZ_CHECK(!e.Problems().empty(), std::string(what) + " failed without naming a problem");
-        if (verbose) std::fprintf(stderr, "  %s: %s\n", what, e.what());
-        return false;
-    } catch (const std::exception& e) {
-        FUZZ_CHECK(false, std::string(what) + " threw something other than an AssetException: " + e.what() +
-                              "\n  input: " + fuzz::Hex(text, 256));
-    }
-    return false;
 }
 
 // Plays a controller for a while, the script byte choosing the parameter values each frame.
@@ -249,8 +203,8 @@ void FuzzFile(FuzzApp& f, const std::string& address, const std::string& reached
               const std::string& text) {
     Folder().Write(address, text);
     std::shared_ptr<engine::DataAsset> asset;
-    const bool loaded =
-        Attempt("loading a media asset", text, [&] { asset = f.Db().LoadDataAssetUntyped(reached); });
+    const bool loaded = fuzz::AttemptLoad("loading a media asset", text,
+                                          [&] { asset = f.Db().LoadDataAssetUntyped(reached); });
     f.Db().ClearCache();
     const auto problems = f.Db().Validate(reached);
     FUZZ_CHECK(problems.empty() == loaded,
@@ -268,8 +222,8 @@ void FuzzFile(FuzzApp& f, const std::string& address, const std::string& reached
     document["fields"] = fields;
     Folder().Write("data/FuzzAgain", document.dump());
     std::shared_ptr<engine::DataAsset> again;
-    FUZZ_CHECK(Attempt("reloading a written asset", text,
-                       [&] { again = f.Db().LoadDataAssetUntyped("data/FuzzAgain"); }),
+    FUZZ_CHECK(fuzz::AttemptLoad("reloading a written asset", text,
+                                 [&] { again = f.Db().LoadDataAssetUntyped("data/FuzzAgain"); }),
                "the written fields do not load: " + document.dump());
     FUZZ_CHECK(registry.WriteFields(*again) == fields,
                "write, read, write changed the fields: " + fields.dump());
@@ -293,6 +247,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         else
             FuzzFile(f, "data/Fuzz", "data/Fuzz", script, text);
     }
-    Folder().RestoreAll();
+    RestoreAll();
     return 0;
 }

@@ -34,14 +34,10 @@
 #include "game/characters/ai/IAICharacter.h"
 #include "game/core/presenters/IDamageSystem.h"
 #include "game/gameplay/ai/animation/AIAnimation.h"
+#include "tests/fuzz/AssetFuzzSupport.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 namespace {
-
-class SilentLog final : public engine::ILogSink {
-public:
-    void Write(engine::LogLevel, std::string_view) override {}
-};
 
 struct NoDamage final : game::IDamageSystem {
     void Damage(game::UnitView*, game::UnitView*, float) override {}
@@ -78,32 +74,8 @@ const Companion kCompanions[] = {
     {"data/Movement", R"({"type": "CharacterControllerData", "fields": {}})"},
 };
 
-class AssetFolder {
-public:
-    AssetFolder() {
-        _root = std::filesystem::temp_directory_path() / ("game_monster_fuzz_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(_root);
-        for (const auto& c : kCompanions) Write(c.address, c.text);
-    }
-    ~AssetFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(_root, ec);
-    }
-    void Write(const std::string& address, const std::string& text) const {
-        const auto path = _root / (address + ".json");
-        std::filesystem::create_directories(path.parent_path());
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out << text;
-        FUZZ_CHECK(out.good(), "cannot write " + path.string());
-    }
-    const std::filesystem::path& Root() const { return _root; }
-
-private:
-    std::filesystem::path _root;
-};
-
-const AssetFolder& Folder() {
-    static const AssetFolder folder;
+const fuzz::AssetFolder& Folder() {
+    static const fuzz::AssetFolder folder("game_monster_fuzz", kCompanions);
     return folder;
 }
 
@@ -112,7 +84,7 @@ struct FuzzApp {
         engine::ApplicationSettings settings;
         settings.frameTime = 0.05f;
         app = std::make_unique<engine::Application>(settings);
-        app->SetLogSink(std::make_shared<SilentLog>());
+        app->SetLogSink(std::make_shared<fuzz::SilentLog>());
         app->MakeCurrent();
         game::RegisterGameTypes(app->Module<engine::TypeRegistry>());
         app->Module<engine::AssetDatabase>().SetRoot(Folder().Root());
@@ -122,22 +94,6 @@ struct FuzzApp {
 
     std::unique_ptr<engine::Application> app;
 };
-
-template <class F>
-bool Attempt(const char* what, const std::string& text, F&& load) {
-    try {
-        load();
-        return true;
-    } catch (const engine::AssetException& e) {
-        FUZZ_CHECK(!e.Problems().empty(), std::string(what) + " failed without naming a problem");
-        if (std::getenv("FUZZ_VERBOSE")) std::fprintf(stderr, "  %s: %s\n", what, e.what());
-        return false;
-    } catch (const std::exception& e) {
-        FUZZ_CHECK(false, std::string(what) + " threw something other than an AssetException: " + e.what() +
-                              "\n  input: " + fuzz::Hex(text, 256));
-    }
-    return false;
-}
 
 engine::Routine Await(engine::Routine routine) { co_await routine; }
 
@@ -208,8 +164,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // The agent's tuning of a monster kind.
         Folder().Write("data/Fuzz", text);
         std::shared_ptr<game::AIAgentData> agent;
-        if (!Attempt("agent data", text,
-                     [&] { agent = f.Db().LoadDataAsset<game::AIAgentData>("data/Fuzz"); }))
+        if (!fuzz::AttemptLoad("agent data", text,
+                               [&] { agent = f.Db().LoadDataAsset<game::AIAgentData>("data/Fuzz"); }))
             return 0;
         game::AICharacterView& view = Monster(f, agent);
         view.Construct(*factory);
@@ -218,7 +174,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // A monster template, injected as a game scope injects its scene.
         Folder().Write("templates/Fuzz", text);
         std::shared_ptr<const engine::Template> source;
-        if (!Attempt("monster template", text, [&] { source = f.Db().LoadTemplate("templates/Fuzz"); }))
+        if (!fuzz::AttemptLoad("monster template", text,
+                               [&] { source = f.Db().LoadTemplate("templates/Fuzz"); }))
             return 0;
         engine::di::ContainerBuilder builder;
         builder.RegisterInstance<game::IAICharacterFactory>(factory);

@@ -23,56 +23,14 @@
 #include "engine/physics/PhysicsRegistration.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
+#include "tests/fuzz/AssetFuzzSupport.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 namespace {
 
-class SilentLog final : public engine::ILogSink {
-public:
-    void Write(engine::LogLevel, std::string_view) override {}
-};
-
-class Folder {
-public:
-    Folder() {
-        _root =
-            std::filesystem::temp_directory_path() / ("engine_navmesh_fuzz_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(_root / "scenes");
-        std::filesystem::create_directories(_root / "templates");
-    }
-    ~Folder() {
-        std::error_code ec;
-        std::filesystem::remove_all(_root, ec);
-    }
-    void Write(const std::string& address, const std::string& text) const {
-        std::ofstream out(_root / (address + ".json"), std::ios::binary | std::ios::trunc);
-        out << text;
-        FUZZ_CHECK(out.good(), "cannot write " + address);
-    }
-    const std::filesystem::path& Root() const { return _root; }
-
-private:
-    std::filesystem::path _root;
-};
-
-const Folder& Files() {
-    static const Folder folder;
+const fuzz::AssetFolder& Files() {
+    static const fuzz::AssetFolder folder("engine_navmesh_fuzz");
     return folder;
-}
-
-template <class F>
-bool Attempt(const char* what, const std::string& text, F&& load) {
-    try {
-        load();
-        return true;
-    } catch (const engine::AssetException& e) {
-        FUZZ_CHECK(!e.Problems().empty(), std::string(what) + " failed without naming a problem");
-        return false;
-    } catch (const std::exception& e) {
-        FUZZ_CHECK(false, std::string(what) + " threw something other than an AssetException: " + e.what() +
-                              "\n  input: " + fuzz::Hex(text, 256));
-    }
-    return false;
 }
 
 bool Finite(const engine::Vector3& v) {
@@ -126,9 +84,9 @@ void Exercise(engine::Application& app, const std::string& text) {
 // The bytes are a scene whose objects may carry colliders and a navmesh surface.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text = fuzz::AsText(data, size);
-    const Folder& files = Files();
+    const fuzz::AssetFolder& files = Files();
     engine::Application app;
-    app.SetLogSink(std::make_shared<SilentLog>());
+    app.SetLogSink(std::make_shared<fuzz::SilentLog>());
     app.MakeCurrent();
     auto& registry = app.Module<engine::TypeRegistry>();
     engine::physics::RegisterPhysicsTypes(registry);
@@ -138,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const std::string address = "scenes/Fuzz";
     files.Write(address, text);
-    const bool loaded = Attempt("loading a scene", text, [&] { db.LoadSceneNow(address); });
+    const bool loaded = fuzz::AttemptLoad("loading a scene", text, [&] { db.LoadSceneNow(address); });
     if (loaded) Exercise(app, text);
     return 0;
 }
