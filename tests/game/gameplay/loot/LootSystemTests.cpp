@@ -74,11 +74,7 @@ TEST(LootSystem, TheBudgetScalesWithThePlayers) {
 TEST(LootSystem, EachSpawnKeepsItsDistanceFromTheOneBefore) {
     SaleWorld w;
     w.lootData->minSpawnDistance = 20.0f;
-    auto zone = w.Zone({{"watch", 1.0f}});
-    w.Circle({0.0f, 0.0f, 0.0f}, 0.0f, 40.0f);
-    w.ZoneMarker({0.0f, 0.0f, 0.0f}, zone, 0.0f, 50.0f);
-    w.Tier(1.0f, 500, 500, zone);
-    w.Players(1);
+    w.OneCircleLevel("watch", 40.0f, 500, 500);
     w.Check();
     ASSERT_FALSE(w.spawner->spawned.empty());
     engine::Vector3 last{0.0f, 100.0f, 0.0f};
@@ -94,11 +90,7 @@ TEST(LootSystem, EachSpawnKeepsItsDistanceFromTheOneBefore) {
 // spinning, and tries again at the next check.
 TEST(LootSystem, ACheckThatCannotPlaceAnythingGivesUp) {
     SaleWorld w;
-    auto zone = w.Zone({{"watch", 1.0f}});
-    w.Circle({0.0f, 0.0f, 0.0f}, 0.0f, 0.5f);
-    w.ZoneMarker({0.0f, 0.0f, 0.0f}, zone, 0.0f, 5.0f);
-    w.Tier(1.0f, 1000, 1000, zone);
-    w.Players(1);
+    w.OneCircleLevel("watch", 0.5f, 1000, 1000);
     w.Check();
     EXPECT_EQ(w.spawner->spawned.size(), 1u);  // then too close to itself, and full
 }
@@ -121,11 +113,7 @@ TEST(LootSystem, NothingIsCheckedBeforeTheGameStartsThenEveryCheckRate) {
     SaleWorld w;
     w.lootData->checkRate = 30.0f;
     w.lootData->minSpawnDistance = 0.0f;
-    auto zone = w.Zone({{"watch", 1.0f}});
-    w.Circle({0.0f, 0.0f, 0.0f}, 0.0f, 20.0f);
-    w.ZoneMarker({0.0f, 0.0f, 0.0f}, zone, 0.0f, 50.0f);
-    w.Tier(1.0f, 50, 50, zone);
-    w.Players(1);
+    w.OneCircleLevel("watch", 20.0f, 50, 50);
     for (int i = 0; i < 100; ++i) {
         w.Loot().Tick();
         w.Frame();
@@ -150,11 +138,7 @@ TEST(LootSystem, NothingIsCheckedBeforeTheGameStartsThenEveryCheckRate) {
 TEST(LootSystem, OnlySpawnedItemsThatStillExistAreLoot) {
     SaleWorld w;
     w.lootData->minSpawnDistance = 0.0f;
-    auto zone = w.Zone({{"watch", 1.0f}});
-    w.Circle({0.0f, 0.0f, 0.0f}, 0.0f, 20.0f);
-    w.ZoneMarker({0.0f, 0.0f, 0.0f}, zone, 0.0f, 50.0f);
-    w.Tier(1.0f, 80, 80, zone);
-    w.Players(1);
+    w.OneCircleLevel("watch", 20.0f, 80, 80);
     game::UnitView& bought = w.spawner->Make("pipe", {0.0f, 0.0f, -40.0f});
     w.Frame();
     w.Check();

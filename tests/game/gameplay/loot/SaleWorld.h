@@ -172,6 +172,18 @@ struct SaleWorld : harness::UnitWorld {
         return *loot;
     }
 
+    // The smallest level: one circle of `outer` at the origin inside a zone of one kind of item,
+    // one tier of the given values, and one player.
+    std::shared_ptr<game::LootZoneData> OneCircleLevel(const std::string& typeId, float outer,
+                                                       int32_t minValue, int32_t maxValue) {
+        auto zone = Zone({{typeId, 1.0f}});
+        Circle({0.0f, 0.0f, 0.0f}, 0.0f, outer);
+        ZoneMarker({0.0f, 0.0f, 0.0f}, zone, 0.0f, outer + 10.0f);
+        Tier(1.0f, minValue, maxValue, zone);
+        Players(1);
+        return zone;
+    }
+
     // Registers `count` players; the first is the local one.
     void Players(int count) {
         for (int i = 0; i < count; ++i) SpawnPlayer();
