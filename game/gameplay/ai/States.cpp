@@ -202,7 +202,7 @@ void AttackState::TryRangeAttack(float distance) {
     if (!behaviour.Data().rangeAttackDistance.InRange(distance) || _attackInProgress ||
         !behaviour.Animation().HasRangeAttack() || Now() < _lastRangeAttackTime)
         return;
-    StartOnMonster(behaviour.Agent(), RangeAttackRoutine(Context.weak_from_this(), this));
+    StartOnMonster(behaviour.Agent(), AttackRoutine(Context.weak_from_this(), this, false));
 }
 
 void AttackState::TryMeleeAttack(float distance) {
@@ -210,10 +210,11 @@ void AttackState::TryMeleeAttack(float distance) {
     if (!behaviour.Data().meleeAttackDistance.InRange(distance) || _attackInProgress ||
         !behaviour.Animation().HasMeleeAttack() || Now() < _lastMeleeAttackTime)
         return;
-    StartOnMonster(behaviour.Agent(), MeleeAttackRoutine(Context.weak_from_this(), this));
+    StartOnMonster(behaviour.Agent(), AttackRoutine(Context.weak_from_this(), this, true));
 }
 
-engine::Routine AttackState::RangeAttackRoutine(std::weak_ptr<AIStateContext> context, AttackState* state) {
+engine::Routine AttackState::AttackRoutine(std::weak_ptr<AIStateContext> context, AttackState* state,
+                                           bool melee) {
     UnitView* target = state->_attackTarget.Get();
     if (context.expired() || !target) co_return;
     AIBehaviour& behaviour = state->Context.Behaviour();
@@ -221,27 +222,18 @@ engine::Routine AttackState::RangeAttackRoutine(std::weak_ptr<AIStateContext> co
     behaviour.Agent().StopMovement();
     behaviour.Agent().ResumeRotation();
     behaviour.Agent().RotateTowards(target->GetTransform(), 0.0f);
-    co_await behaviour.Animation().TriggerRangeAttack();
+    if (melee)
+        co_await behaviour.Animation().TriggerMeleeAttack();
+    else
+        co_await behaviour.Animation().TriggerRangeAttack();
     if (context.expired()) co_return;
     behaviour.Agent().StopRotation();
     behaviour.Agent().ResumeMovement();
-    state->_lastRangeAttackTime = Now() + behaviour.Data().rangeAttackDelay.Rand();
-    state->_attackInProgress = false;
-}
-
-engine::Routine AttackState::MeleeAttackRoutine(std::weak_ptr<AIStateContext> context, AttackState* state) {
-    UnitView* target = state->_attackTarget.Get();
-    if (context.expired() || !target) co_return;
-    AIBehaviour& behaviour = state->Context.Behaviour();
-    state->_attackInProgress = true;
-    behaviour.Agent().StopMovement();
-    behaviour.Agent().ResumeRotation();
-    behaviour.Agent().RotateTowards(target->GetTransform(), 0.0f);
-    co_await behaviour.Animation().TriggerMeleeAttack();
-    if (context.expired()) co_return;
-    behaviour.Agent().StopRotation();
-    behaviour.Agent().ResumeMovement();
-    state->_lastMeleeAttackTime = Now() + behaviour.Data().meleeAttackDelay.Rand();
+    const AIAgentData& data = behaviour.Data();
+    if (melee)
+        state->_lastMeleeAttackTime = Now() + data.meleeAttackDelay.Rand();
+    else
+        state->_lastRangeAttackTime = Now() + data.rangeAttackDelay.Rand();
     state->_attackInProgress = false;
 }
 

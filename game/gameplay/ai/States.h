@@ -83,8 +83,9 @@ private:
     void StartChase(UnitView* target);
     void TryRangeAttack(float distance);
     void TryMeleeAttack(float distance);
-    static engine::Routine RangeAttackRoutine(std::weak_ptr<AIStateContext> context, AttackState* state);
-    static engine::Routine MeleeAttackRoutine(std::weak_ptr<AIStateContext> context, AttackState* state);
+    // One strike, melee or ranged: stand, face the target, play the attack, then wait out its delay.
+    static engine::Routine AttackRoutine(std::weak_ptr<AIStateContext> context, AttackState* state,
+                                         bool melee);
 
     AISensation& _sensation;
     engine::Ref<UnitView> _attackTarget;

@@ -12,8 +12,7 @@ UIPlayerInventoryPresenter::UIPlayerInventoryPresenter(std::shared_ptr<UIPlayerI
     for (const auto& slotView : _view->Slots()) {
         UIPlayerInventorySlotView* slot = slotView.Get();
         if (!slot) continue;
-        _slots.push_back(std::make_unique<UIPlayerInventorySlotPresenter>(
-            std::shared_ptr<UIPlayerInventorySlotView>(slot->shared_from_this(), slot)));
+        _slots.push_back(std::make_unique<UIPlayerInventorySlotPresenter>(slotView.Lock()));
         _subscriptions.push_back(
             _slots.back()->OnClickedEvent.Connect(this, &UIPlayerInventoryPresenter::OnSlotClicked));
     }

@@ -176,30 +176,26 @@ void LootSystem::CheckLoot() {
     if (worth > players * tier->minLootValue) return;
     int64_t budget = players * tier->maxLootValue - worth;
     if (budget < 1 || tier->spawns.empty()) return;
+    const int64_t before = budget;
+    const int spawned = SpawnLoot(*tier, budget);
+    if (spawned > 0)
+        engine::Log::Info("[LootSystem] Spawned " + std::to_string(spawned) + " items worth " +
+                          std::to_string(before - budget));
+}
 
+int LootSystem::SpawnLoot(const LootExperienceData& tier, int64_t& budget) {
     engine::Random& random = engine::Random::Current();
     engine::Vector3 last{0.0f, 100.0f, 0.0f};
     int failed = 0;
     int spawned = 0;
-    int64_t spent = 0;
-    // Told once per check that spawned anything, however it ended.
-    struct Report {
-        const int& spawned;
-        const int64_t& spent;
-        ~Report() {
-            if (spawned > 0)
-                engine::Log::Info("[LootSystem] Spawned " + std::to_string(spawned) + " items worth " +
-                                  std::to_string(spent));
-        }
-    } report{spawned, spent};
     while (budget >= 1) {
         if (failed++ >= MaxFailedDraws) {
             engine::Log::Warning("[LootSystem] Gave up spawning after " + std::to_string(MaxFailedDraws) +
                                  " draws that found no place; " + std::to_string(budget) +
                                  " of the budget left");
-            return;
+            return spawned;
         }
-        const LootSpawnData& spawn = SelectingUtils::SelectOneByWeights(tier->spawns);
+        const LootSpawnData& spawn = SelectingUtils::SelectOneByWeights(tier.spawns);
         const std::vector<size_t>* circles = spawn.zone.asset ? CirclesOf(*spawn.zone.asset) : nullptr;
         if (!circles || circles->empty()) continue;
         const size_t index =
@@ -217,7 +213,7 @@ void LootSystem::CheckLoot() {
         const engine::Quaternion rotation =
             engine::quat::AngleAxis(random.Range(0.0f, 360.0f), engine::Vector3{0, 1, 0});
         UnitView* item = _spawnService->Instantiate(*unit, candidate, rotation);
-        if (!item) return;
+        if (!item) return spawned;
         engine::Transform& transform = item->GetTransform();
         const PlaceResult place = _placementService->TryGetPlace(transform, candidate);
         if (place.HasResult) {
@@ -232,11 +228,10 @@ void LootSystem::CheckLoot() {
         // (bounded by the circles' room anyway) cannot keep the check going.
         if (value > 0) failed = 0;
         ++spawned;
-        spent += value;
         budget -= value;
-        if (budget < 1) return;
         last = transform.GetPosition();
     }
+    return spawned;
 }
 
 bool LootSystem::IsLoot(const UnitView& view) const { return _cachedItems.count(&view) != 0; }

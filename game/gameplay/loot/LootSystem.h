@@ -68,6 +68,9 @@ private:
     void Build();
     void AddToZone(size_t circle, const LootWeightView& zone);
     void CheckLoot();
+    // Spawns into the tier's zones until `budget` (lowered by each item's worth) is spent or no
+    // draw succeeds; answers how many items it spawned.
+    int SpawnLoot(const LootExperienceData& tier, int64_t& budget);
     const LootExperienceData* TierFor(float skill) const;
     int64_t WorldWorth() const;
     bool IsFull(const LootRadiusData& circle) const;

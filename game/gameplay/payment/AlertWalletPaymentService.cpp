@@ -26,9 +26,7 @@ void AlertWalletPaymentService::Bind(UIPlayerAlertsView& view, std::shared_ptr<P
     }
 }
 
-bool AlertWalletPaymentService::IsAbleToPay(int32_t cost) const {
-    return _data && _walletService->HasAmount(cost);
-}
+bool AlertWalletPaymentService::IsAbleToPay(int32_t cost) const { return _walletService->HasAmount(cost); }
 
 bool AlertWalletPaymentService::IsAbleToPayEnergy() const {
     return _data && IsAbleToPay(_data->AlertEnergyCost());

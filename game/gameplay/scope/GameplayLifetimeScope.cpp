@@ -402,8 +402,7 @@ void GameplayLifetimeScope::RegisterLocalPlayer(engine::di::ContainerBuilder& bu
     builder.Register<SinglePlayerFacade>(Lifetime::Singleton).As<IPlayerFacade>();
     auto kplayer = builder.RegisterEntryPoint<KPlayer>(Lifetime::Singleton);
     kplayer.As<ILocalPlayer, IOrderedPostLateTickable>().AsSelf();
-    if (PlayerCharacterView* view = playerView.Get())
-        kplayer.WithParameter(std::shared_ptr<PlayerCharacterView>(view->shared_from_this(), view));
+    if (std::shared_ptr<PlayerCharacterView> view = playerView.Lock()) kplayer.WithParameter(view);
 }
 
 void GameplayLifetimeScope::RegisterFiredFeature(engine::di::ContainerBuilder& builder) {

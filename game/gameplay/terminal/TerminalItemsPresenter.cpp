@@ -7,16 +7,6 @@
 
 namespace game {
 
-namespace {
-
-// A row shares its page's ownership, so it stays readable as long as the page does.
-template <class T>
-std::shared_ptr<T> Share(T* component) {
-    return component ? std::shared_ptr<T>(component->shared_from_this(), component) : nullptr;
-}
-
-}  // namespace
-
 TerminalItemsPresenter::TerminalItemsPresenter(std::shared_ptr<TerminalItemsView> view,
                                                std::shared_ptr<ReactionsService> reactions,
                                                std::shared_ptr<TerminalFeatureData> data,
@@ -31,10 +21,10 @@ TerminalItemsPresenter::TerminalItemsPresenter(std::shared_ptr<TerminalItemsView
       _spawner(std::move(spawner)),
       _adverts(std::move(adverts)),
       _shopService(std::move(shopService)) {
-    _flashlight = std::make_shared<ShopItemPresenter>(Share(_view->Flashlight()));
-    _tuna = std::make_shared<ShopItemPresenter>(Share(_view->Tuna()));
-    _snack = std::make_shared<ShopItemPresenter>(Share(_view->Snack()));
-    _adrenaline = std::make_shared<ShopItemPresenter>(Share(_view->Adrenaline()));
+    _flashlight = std::make_shared<ShopItemPresenter>(_view->flashlight.Lock());
+    _tuna = std::make_shared<ShopItemPresenter>(_view->tuna.Lock());
+    _snack = std::make_shared<ShopItemPresenter>(_view->snack.Lock());
+    _adrenaline = std::make_shared<ShopItemPresenter>(_view->adrenaline.Lock());
     if (engine::ui::Button* button = _view->ReturnButton()) {
         _subscriptions.push_back(button->OnClick.Connect(this, &TerminalItemsPresenter::OnClickReaction));
         _subscriptions.push_back(button->OnClick.Connect(this, &TerminalItemsPresenter::Hide));

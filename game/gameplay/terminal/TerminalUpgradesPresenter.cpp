@@ -6,15 +6,6 @@
 
 namespace game {
 
-namespace {
-
-template <class T>
-std::shared_ptr<T> Share(T* component) {
-    return component ? std::shared_ptr<T>(component->shared_from_this(), component) : nullptr;
-}
-
-}  // namespace
-
 TerminalUpgradesPresenter::TerminalUpgradesPresenter(std::shared_ptr<TerminalUpgradesView> view,
                                                      std::shared_ptr<TerminalAlertPresenter> alert,
                                                      std::shared_ptr<TerminalFeatureData> data,
@@ -25,9 +16,9 @@ TerminalUpgradesPresenter::TerminalUpgradesPresenter(std::shared_ptr<TerminalUpg
       _data(std::move(data)),
       _progression(std::move(progression)),
       _reactions(std::move(reactions)) {
-    _oxygen = std::make_shared<ProgressionItemPresenter>(Share(_view->Oxygen()));
-    _stamina = std::make_shared<ProgressionItemPresenter>(Share(_view->Stamina()));
-    _energy = std::make_shared<ProgressionItemPresenter>(Share(_view->Energy()));
+    _oxygen = std::make_shared<ProgressionItemPresenter>(_view->oxygenUpgrade.Lock());
+    _stamina = std::make_shared<ProgressionItemPresenter>(_view->staminaUpgrade.Lock());
+    _energy = std::make_shared<ProgressionItemPresenter>(_view->energyUpgrade.Lock());
     if (engine::ui::Button* button = _view->ReturnButton()) {
         _subscriptions.push_back(button->OnClick.Connect(this, &TerminalUpgradesPresenter::OnClickReaction));
         _subscriptions.push_back(button->OnClick.Connect(this, &TerminalUpgradesPresenter::Hide));
