@@ -113,6 +113,7 @@ int GameRunner::Run() {
 bool GameRunner::Start() {
     engine::ApplicationSettings settings;
     settings.realTime = _options.realTime;
+    settings.randomSeed = _options.seed;
     _application = std::make_unique<engine::Application>(settings);
 
     try {
@@ -133,7 +134,6 @@ bool GameRunner::Start() {
             _script = std::make_unique<engine::input::InputScriptPlayer>(
                 *_application, engine::input::InputScript::Load(*_application, _options.script));
 
-        _out << "data directory: " << _options.dataDirectory.string() << '\n';
         if (!game::GameLifetimeScope::StartFromTemplate().IsBuilt()) {
             _out << "start-up failed: the root scope could not be built (see the log)\n";
             return false;

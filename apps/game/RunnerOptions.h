@@ -23,6 +23,8 @@ struct RunnerOptions {
     std::string script;
     // host:port of the online services server; empty: the device's setting, else the default.
     std::string servicesAddress;
+    // Seeds the engine's random source: one seed and one script give one run.
+    uint32_t seed = 5489u;
     bool showHelp = false;
 };
 

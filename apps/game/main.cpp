@@ -26,6 +26,9 @@ int main(int argc, char** argv) {
     std::cout << std::unitbuf;
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
+    // Beside the play log, not in it: two runs of one seed and script log the same bytes wherever
+    // their data lives.
+    std::cerr << "data directory: " << options->dataDirectory.string() << '\n';
     app::GameRunner runner(*options, std::cout);
     return runner.Run();
 }

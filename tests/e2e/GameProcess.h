@@ -10,13 +10,17 @@ namespace e2e {
 
 struct RunResult {
     int exitCode = -1;
-    // Standard output and error, interleaved as the program wrote them.
+    // Standard output and (unless dropped) error, interleaved as the program wrote them.
     std::string output;
 };
 
+enum class ErrorStream { Merged, Dropped };
+
 // Runs the game program (GAME_BINARY, set by the build) with the arguments and waits for it.
-inline RunResult RunGame(const std::string& args) {
-    const std::string command = std::string(GAME_BINARY) + " " + args + " 2>&1";
+// Dropping standard error keeps only the play log, which is what a replay compares.
+inline RunResult RunGame(const std::string& args, ErrorStream errors = ErrorStream::Merged) {
+    const std::string command =
+        std::string(GAME_BINARY) + " " + args + (errors == ErrorStream::Merged ? " 2>&1" : " 2>/dev/null");
     RunResult result;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return result;

@@ -82,6 +82,10 @@ TEST(GameProgram, RejectsBadArgumentsWithUsage) {
         {"--services nowhere", "--services needs HOST:PORT"},
         {"--days 0", "--days needs a whole number of days"},
         {"--days two", "--days needs a whole number of days"},
+        // A seed wraps nowhere: one outside 32 bits would replay some other run.
+        {"--seed -1", "--seed needs a whole number"},
+        {"--seed 4294967296", "--seed needs a whole number"},
+        {"--seed 0x10", "--seed needs a whole number"},
     };
     for (const auto& c : cases) {
         const RunResult run = RunGame(c.args);
