@@ -14,6 +14,7 @@
 #include "game/characters/motor/ClimbingState.h"
 #include "game/characters/player/PlayerCharacterType.h"
 #include "game/characters/player/PlayerCharacterView.h"
+#include "game/core/catalogue/DatabaseService.h"
 #include "game/core/presenters/DoorView.h"
 #include "game/core/units/UnitRegisters.h"
 #include "game/core/units/UnitService.h"
@@ -21,6 +22,7 @@
 #include "game/gameplay/ai/AIWaypointsView.h"
 #include "game/gameplay/interaction/IDoorToggle.h"
 #include "game/gameplay/loot/LootSystem.h"
+#include "game/gameplay/mission/MissionSystem.h"
 #include "game/gameplay/scope/GameplayLifetimeScope.h"
 #include "harness/GameHarness.h"
 
@@ -38,6 +40,12 @@ const Room kNewRooms[] = {
     {"Cistern", 15.0f, 27.0f, 60.0f, 68.0f},
     {"Archive", -27.0f, -15.0f, 60.0f, 68.0f},
     {"Foundry", -4.0f, 4.0f, 79.0f, 91.0f},
+};
+const Room kFirstRooms[] = {
+    {"Hall", -5.0f, 5.0f, 59.0f, 69.0f},
+    {"StoreRoom", -15.0f, -5.0f, 60.0f, 68.0f},
+    {"PumpRoom", 5.0f, 15.0f, 60.0f, 68.0f},
+    {"Vault", -4.0f, 4.0f, 69.0f, 79.0f},
 };
 
 constexpr engine::physics::LayerMask kSolids = (1u << 0) | (1u << 6);
@@ -106,12 +114,18 @@ TEST_F(GameLevel, LootSpawnsInTheNewRoomsOnTheFloorOfItsCircle) {
     ASSERT_EQ(circles.size(), 14u);
     for (const game::LootRadiusData& circle : circles) EXPECT_GT(circle.GetWeightsCount(), 0);
 
+    auto database = scope->GetContainer()->Resolve<game::DatabaseService>();
     int inNewRooms = 0;
     int items = 0;
+    std::vector<Room> rooms(std::begin(kFirstRooms), std::end(kFirstRooms));
+    rooms.insert(rooms.end(), std::begin(kNewRooms), std::end(kNewRooms));
+    std::vector<int32_t> roomWorth(rooms.size(), 0);
     for (const auto& [view, presenter] : units->GetItems()->GetPresenters()) {
         const Vector3 at = view->GetTransform().GetPosition();
         ++items;
         for (const Room& room : kNewRooms) inNewRooms += room.Holds(at) ? 1 : 0;
+        for (size_t i = 0; i < rooms.size(); ++i)
+            if (rooms[i].Holds(at)) roomWorth[i] += database->GetInventoryItem(*view).Value();
         // Each circle hangs 1 m over its floor.
         const auto circle = std::find_if(circles.begin(), circles.end(), [&](const game::LootRadiusData& c) {
             return std::hypot(c.GetPosition().x - at.x, c.GetPosition().z - at.z) <=
@@ -122,6 +136,10 @@ TEST_F(GameLevel, LootSpawnsInTheNewRoomsOnTheFloorOfItsCircle) {
     }
     EXPECT_GT(items, 0);
     EXPECT_GT(inNewRooms, 0);
+    // The first quota is met by looting the two richest rooms.
+    std::sort(roomWorth.rbegin(), roomWorth.rend());
+    EXPECT_GE(roomWorth[0] + roomWorth[1],
+              scope->GetContainer()->Resolve<game::MissionSystem>()->GetModel().quota);
 }
 
 // The wardens walk their whole routes, through the doorways on them; the player stays aboard.
