@@ -43,7 +43,14 @@ bool AIInteractions::TryInteractWithDoor(UnitView& unit) {
     const std::shared_ptr<BoolStatsModel>& state = ContainerExtensions::GetState(stats);
     if (state->GetValue()) return false;
     state->Change(true);
-    engine::Log::Info("[AIInteractions] '" + _agent.GetName() + "' opened '" + unit.GetName() + "'");
+    // Written into one kept buffer: a monster using a door is part of the steady frame.
+    _message.clear();
+    _message.append("[AIInteractions] '")
+        .append(_agent.GetName())
+        .append("' opened '")
+        .append(unit.GetName());
+    _message.push_back('\'');
+    engine::Log::Info(_message);
     if (engine::RoutineHost* host = _agent.GetRoutineHost()) host->StartRoutine(TryCloseDoorRoutine(state));
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "engine/math/Types.h"
 #include "engine/physics/PhysicsTypes.h"
@@ -48,6 +49,7 @@ private:
     std::shared_ptr<InteractableRegister> _interactables;
     Ray _ray;
     engine::physics::RaycastHit _hit;
+    std::string _message;
 };
 
 }  // namespace game
