@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -32,9 +34,9 @@ struct Hit {
 };
 
 // The monster script: the player walks into the hall and stands. The warden walks its route
-// until it sees the player, guards it, attacks it until it is dead (each hit one strike of its
-// hurt box, by the warden, for what its attacks deal, and the health told is what is left), then
-// walks on; each door a monster opens shuts three seconds later.
+// until it sees the player, guards it and attacks it (with the stalker) until it is dead: each
+// hit is one strike of a hurt box, for what that monster's attacks deal, and the health told is
+// what is left. Then the warden walks on; each door a monster opens shuts three seconds later.
 TEST(GameProgramMonsters, TheWardenNoticesGuardsAndAttacksThePlayerAndDoorsItOpensShutThreeSecondsLater) {
     harness::TempDirectory data("e2e-monsters");
     const e2e::RunResult run =
@@ -68,24 +70,34 @@ TEST(GameProgramMonsters, TheWardenNoticesGuardsAndAttacksThePlayerAndDoorsItOpe
     const std::regex hitLine(
         R"(\[frame ([0-9]+)\] hit: 'Player' by '([A-Za-z]+)' for ([0-9.]+), health ([0-9.]+)/100.0)");
     std::vector<Hit> hits;
-    for (size_t i = attacks; i < lines.size(); ++i) {
+    for (size_t i = 0; i < lines.size(); ++i) {
         std::smatch m;
         if (!std::regex_search(lines[i], m, hitLine)) continue;
         hits.push_back({std::stol(m[1].str()), m[2].str(), std::stof(m[3].str()), std::stof(m[4].str())});
     }
     ASSERT_GE(hits.size(), 3u) << run.output;
+    // What each kind's attacks deal: the warden's swipe 8 to 12 and slam 14 to 20, the stalker's
+    // spit 5 to 8, claw 6 to 9 and pounce 10 to 14.
+    const std::map<std::string, std::pair<float, float>> damage = {{"Warden", {8.0f, 20.0f}},
+                                                                   {"Stalker", {5.0f, 14.0f}}};
+    std::map<std::string, long> lastHit;
     float health = 100.0f;
-    for (size_t i = 0; i < hits.size(); ++i) {
-        SCOPED_TRACE("hit at frame " + std::to_string(hits[i].frame));
-        EXPECT_EQ(hits[i].attacker, "Warden");
-        // Its swipe deals 8 to 12, its slam 14 to 20.
-        EXPECT_GE(hits[i].amount, 8.0f);
-        EXPECT_LE(hits[i].amount, 20.0f);
-        EXPECT_NEAR(hits[i].health, std::max(0.0f, health - hits[i].amount), 0.15f);
-        health = hits[i].health;
-        // One hit per strike: the next comes after the strike's clip and the pause after it.
-        if (i > 0) EXPECT_GE(hits[i].frame - hits[i - 1].frame, 60);
+    for (const Hit& hit : hits) {
+        SCOPED_TRACE("hit at frame " + std::to_string(hit.frame));
+        // Either kind, whichever of its monsters (the cistern's warden, the foundry's stalker).
+        const auto range = std::find_if(damage.begin(), damage.end(),
+                                        [&](const auto& kind) { return hit.attacker.ends_with(kind.first); });
+        ASSERT_NE(range, damage.end()) << hit.attacker;
+        EXPECT_GE(hit.amount, range->second.first);
+        EXPECT_LE(hit.amount, range->second.second);
+        EXPECT_NEAR(hit.health, std::max(0.0f, health - hit.amount), 0.15f);
+        health = hit.health;
+        // One hit per strike: a hurt box is open for at most 0.3 s, and the same monster's next
+        // strike comes after its clip and its pause.
+        if (lastHit.count(hit.attacker)) EXPECT_GE(hit.frame - lastHit[hit.attacker], 30);
+        lastHit[hit.attacker] = hit.frame;
     }
+    EXPECT_GT(lastHit.count("Warden"), 0u) << "the warden strikes";
     EXPECT_EQ(health, 0.0f);
 
     // Every door a monster opened swings open as it does and shuts 180 frames later.

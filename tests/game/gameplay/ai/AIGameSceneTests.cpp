@@ -33,8 +33,8 @@ TEST(AIGameScene, AMissionCompletionStopsTheMonstersUntilItsBannerHasGone) {
     std::vector<engine::Ref<game::UnitView>> monsters;
     for (const auto& [view, presenter] : units->GetMonsters()->GetPresenters())
         monsters.emplace_back(presenter->GetView());
-    ASSERT_EQ(monsters.size(), 2u);
-    ASSERT_EQ(ai->AgentCount(), 2u);
+    ASSERT_GE(monsters.size(), 2u);
+    ASSERT_EQ(ai->AgentCount(), monsters.size());
     const auto positions = [&] {
         std::vector<engine::Vector3> at;
         for (const auto& monster : monsters) at.push_back(monster->GetTransform().GetPosition());

@@ -93,6 +93,9 @@ TEST(GameLevelNav, AMonsterWalksIntoEachRoomFromBesideTheDoorwayOpeningTheDoorOn
         {"DoorStore", {-2.5f, 0.05f, 61.0f}, {-8.0f, 0.0f, 62.0f}},
         {"DoorPump", {2.5f, 0.05f, 61.0f}, {8.5f, 0.0f, 61.5f}},
         {"DoorVault", {-1.5f, 0.05f, 66.0f}, {2.5f, 0.0f, 72.0f}},
+        {"DoorCistern", {12.5f, 0.05f, 61.0f}, {18.0f, 0.0f, 62.0f}},
+        {"DoorArchive", {-12.5f, 0.05f, 61.5f}, {-18.0f, 0.0f, 62.0f}},
+        {"DoorFoundry", {-1.5f, 0.05f, 76.0f}, {2.5f, 0.0f, 82.0f}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.door);
