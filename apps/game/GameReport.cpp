@@ -17,13 +17,13 @@
 #include "game/core/presenters/DoorPresenter.h"
 #include "game/core/presenters/FlashlightPresenter.h"
 #include "game/core/presenters/ItemPresenter.h"
-#include "game/core/units/UnitModel.h"
 #include "game/core/stats/IStats.h"
+#include "game/core/units/UnitModel.h"
 #include "game/core/units/UnitService.h"
 #include "game/core/units/UnitView.h"
-#include "game/gameplay/flow/PersistentData.h"
 #include "game/gameplay/fired/FiredBeamView.h"
 #include "game/gameplay/fired/FiredView.h"
+#include "game/gameplay/flow/PersistentData.h"
 #include "game/gameplay/flow/SingleStorageService.h"
 #include "game/gameplay/mission/MissionSystem.h"
 #include "game/gameplay/mission/MissionViews.h"
@@ -132,7 +132,8 @@ void GameReport::Attach(game::GameplayLifetimeScope& scope) {
     _hud.Attach(*container);
 }
 
-void GameReport::OnItemRegistered(game::UnitView& view, const std::shared_ptr<game::ItemPresenter>& presenter) {
+void GameReport::OnItemRegistered(game::UnitView& view,
+                                  const std::shared_ptr<game::ItemPresenter>& presenter) {
     // Where a new thing turns up: spawned loot, a bought flashlight by the terminal.
     const engine::Vector3 at = view.GetTransform().GetPosition();
     Line() << "item '" << view.GetName() << "' at (" << engine::FormatFloat(at.x, 1) << ", "
@@ -169,7 +170,8 @@ void GameReport::AttachBanners(engine::di::Container& container) {
         {banners->ShowCompleteRunnable(), "banner: mission complete\n"},
         {banners->HideCompleteRunnable(), "banner: mission complete goes\n"}};
     for (const auto& [runnable, text] : shown)
-        if (runnable) _subscriptions.push_back(runnable->Events().onStarted.Connect([this, text] { Line() << text; }));
+        if (runnable)
+            _subscriptions.push_back(runnable->Events().onStarted.Connect([this, text] { Line() << text; }));
 }
 
 void GameReport::ShowFired() {
@@ -181,18 +183,19 @@ void GameReport::ShowFired() {
     if (shipShown != _shipShown) {
         _shipShown = shipShown;
         const engine::Vector3 at = ship ? ship->GetPosition() : engine::Vector3(0.0f);
-        Line() << "fired: the ship " << (shipShown ? "appears" : "is gone") << " at (" << engine::FormatFloat(at.x, 1)
-               << ", " << engine::FormatFloat(at.y, 1) << ", " << engine::FormatFloat(at.z, 1) << ")\n";
+        Line() << "fired: the ship " << (shipShown ? "appears" : "is gone") << " at ("
+               << engine::FormatFloat(at.x, 1) << ", " << engine::FormatFloat(at.y, 1) << ", "
+               << engine::FormatFloat(at.z, 1) << ")\n";
     }
     if (beamShown != _beamShown) {
         _beamShown = beamShown;
+        Line() << "fired: the beam " << (beamShown ? "fires" : "goes");
         if (beamShown && ship) {
             const engine::Vector3 at = ship->GetPosition();
-            Line() << "fired: the beam fires from the ship at (" << engine::FormatFloat(at.x, 1) << ", "
-                   << engine::FormatFloat(at.y, 1) << ", " << engine::FormatFloat(at.z, 1) << ")\n";
-        } else {
-            Line() << "fired: the beam " << (beamShown ? "fires" : "goes") << '\n';
+            _out << " from the ship at (" << engine::FormatFloat(at.x, 1) << ", "
+                 << engine::FormatFloat(at.y, 1) << ", " << engine::FormatFloat(at.z, 1) << ")";
         }
+        _out << '\n';
     }
 }
 
@@ -278,7 +281,8 @@ void GameReport::ShowPlayer() {
     const engine::Transform* view = _camera && !_camera->IsDestroyed() ? _camera->Transform() : nullptr;
     if (view) {
         const engine::Vector3 forward = view->Forward();
-        heading = engine::Mathf::RoundToInt(engine::Mathf::Atan2(forward.x, forward.z) * engine::Mathf::Rad2Deg);
+        heading =
+            engine::Mathf::RoundToInt(engine::Mathf::Atan2(forward.x, forward.z) * engine::Mathf::Rad2Deg);
         if (heading < 0) heading += 360;
         pitch = engine::Mathf::RoundToInt(-engine::Mathf::Asin(engine::Mathf::Clamp(forward.y, -1.0f, 1.0f)) *
                                           engine::Mathf::Rad2Deg);

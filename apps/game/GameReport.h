@@ -19,13 +19,13 @@ class Container;
 
 namespace game {
 class DoorPresenter;
-class KPlayerCamera;
 class FiredView;
 class FlashlightPresenter;
 class GameplayLifetimeScope;
-class ItemPresenter;
-class ItemModel;
 class InteractablePresenter;
+class ItemModel;
+class ItemPresenter;
+class KPlayerCamera;
 class UnitView;
 class WeatherSystem;
 class ILocalPlayer;
@@ -40,12 +40,13 @@ namespace app {
 // Follows a single-player game while its scene runs and prints what the player would see change:
 // the clock by the hour, each day change, the mission's day (quota, profit, days left), the
 // wallet, each save, the swings of doors, the station doors and their energy, where the local
-// player stands and looks each time it has gone a metre or turned its view 15 degrees, the local player's health, oxygen, stamina and held
-// item's energy whenever the whole number the HUD shows (rounded up) changes, each scan with the
-// units it outlines, each item that turns up, what the local player takes and lets go of, flashlights switched on and off,
-// the player's death and revival, the mission's banners and the fired sequence's ship and beam. It listens to what the game scope has built; a part of the game that is not
-// there is simply not reported. It counts the day changes it saw, so that a run can stop after a
-// number of in-game days.
+// player stands and looks each time it has gone a metre or turned its view 15 degrees, the local
+// player's health, oxygen, stamina and held item's energy whenever the whole number the HUD shows
+// (rounded up) changes, each scan with the units it outlines, each item that turns up, what the
+// local player takes and lets go of, flashlights switched on and off, the player's death and
+// revival, the mission's banners, and the fired ship and beam as they show and go. It listens to
+// what the game scope has built; a part of the game that is not there is simply not reported. It
+// counts the day changes it saw, so that a run can stop after a number of in-game days.
 class GameReport {
 public:
     explicit GameReport(std::ostream& out);
