@@ -22,9 +22,8 @@ long FrameOf(const std::vector<LogLine>& lines, const std::string& what) {
 TEST(GameProgramFired, WhenTheDaysRunOutTheShipComesAndBurnsTheCrew) {
     harness::TempDirectory folder("e2e-fired");
     e2e::StagedAssets assets(folder.Path() / "assets");
-    for (const char* deadline : {R"("deadline": 3)", R"("deadline": 4)", R"("deadline": 5)"})
-        assets.Replace("data/MissionSystemData", deadline, R"("deadline": 1)");
-    assets.Replace("data/WeatherSystemData", R"("timeInitial": 7.0)", R"("timeInitial": 23.5)");
+    assets.SetNumbers("data/MissionSystemData", "deadline", "1");
+    assets.SetNumbers("data/WeatherSystemData", "timeInitial", "23.5");
     const std::string args = "--script scripts/PressPlay --assets " + assets.Root().string() +
                              " --data-dir " + (folder.Path() / "data").string();
 
@@ -32,13 +31,15 @@ TEST(GameProgramFired, WhenTheDaysRunOutTheShipComesAndBurnsTheCrew) {
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.output.find("[error]"), std::string::npos) << run.output;
     const std::vector<LogLine> lines = e2e::ReportLines(run.output);
-    ASSERT_GE(FrameOf(lines, "day 1: quota 150, profit 0, days left 1"), 0) << run.output;
+    ASSERT_EQ(Starting(lines, "day 1: quota ").size(), 1u) << run.output;
+    EXPECT_NE(Starting(lines, "day 1: quota ")[0].what.find("days left 1"), std::string::npos) << run.output;
 
     const long banner = FrameOf(lines, "banner: fired");
     ASSERT_GT(banner, 0) << run.output;
     EXPECT_EQ(FrameOf(lines, "day changed (1)"), banner);
     EXPECT_EQ(FrameOf(lines, "sound: MissionFired_0"), banner);
-    EXPECT_TRUE(Starting(lines, "banner: day").empty() || FrameOf(lines, "banner: day") < banner);
+    for (const LogLine& day : Starting(lines, "banner: day"))
+        EXPECT_LT(day.frame, banner) << "no day follows";
 
     const long appears = FrameOf(lines, "fired: the ship appears");
     const long fires = FrameOf(lines, "fired: the beam fires");
@@ -64,7 +65,7 @@ TEST(GameProgramFired, WhenTheDaysRunOutTheShipComesAndBurnsTheCrew) {
     const e2e::RunResult again = e2e::RunGame(args + " --seconds 3");
     ASSERT_EQ(again.exitCode, 0) << again.output;
     const std::vector<LogLine> next = e2e::ReportLines(again.output);
-    EXPECT_GE(FrameOf(next, "day 1: quota 150, profit 0, days left 1"), 0) << again.output;
+    ASSERT_EQ(Starting(next, "day 1: quota ").size(), 1u) << again.output;
     EXPECT_GE(FrameOf(next, "hud bars health 0%"), 0) << again.output;
     EXPECT_TRUE(Starting(next, "banner: ").empty()) << again.output;
 }

@@ -60,6 +60,15 @@ public:
         Write(address, text);
     }
 
+    // Sets every number field named `field` in the file at `address` to `value`, whatever it was.
+    void SetNumbers(const std::string& address, const std::string& field, const std::string& value) {
+        const std::string text = Read(address);
+        const std::regex number("\"" + field + "\"\\s*:\\s*-?[0-9][0-9.eE+-]*");
+        if (!std::regex_search(text, number))
+            throw std::runtime_error(address + ": no number '" + field + "'");
+        Write(address, std::regex_replace(text, number, "\"" + field + "\": " + value));
+    }
+
     // Appends an object (JSON text) to the end of a scene's object list.
     void AddToScene(const std::string& address, const std::string& object) {
         std::string text = Read(address);

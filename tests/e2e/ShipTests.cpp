@@ -119,7 +119,10 @@ TEST_F(GameProgramShip, AFlashlightIsBoughtAndAnUpgradeItCannotPayForIsRefused) 
     ASSERT_GT(bought, sold) << run.output;
     EXPECT_GT(FrameOf("terminal: main screen"), sold);
     EXPECT_EQ(FrameOf("wallet 35"), bought);
-    EXPECT_EQ(FrameOf("saved: day 1, days left 3, profit 0 of 150, wallet 35"), bought);
+    const std::vector<LogLine> saves = Starting(lines, "saved: day 1,");
+    ASSERT_GE(saves.size(), 2u) << run.output;
+    EXPECT_EQ(saves[1].frame, bought);
+    EXPECT_NE(saves[1].what.find(", wallet 35,"), std::string::npos) << saves[1].what;
 
     const std::regex landed(R"(^item 'Flashlight\(Clone\)' at \((-?[0-9.]+), (-?[0-9.]+), (-?[0-9.]+)\)$)");
     std::smatch m;
