@@ -84,7 +84,8 @@ engine::Routine AIInteractions::TryCloseDoorRoutine(std::shared_ptr<PendingClose
         // In the order they were opened; a close may open or close other doors' stats, never
         // this list.
         for (size_t i = 0; i < doors.size();) {
-            if (now < doors[i].at) {
+            // A hair of slack: the clock's sum of frames lands on the deadline up to a rounding.
+            if (now + 1e-6 < doors[i].at) {
                 ++i;
                 continue;
             }
