@@ -13,6 +13,7 @@
 #include "engine/input/InputScriptPlayer.h"
 #include "engine/math/Math.h"
 #include "engine/online/OnlineServices.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/storage/DeviceStorage.h"
@@ -34,6 +35,8 @@ constexpr const char* kBootstrapScene = "scenes/Bootstrap";
 // add up exactly in binary (6 x 1/60 is 0.09999999999999999), so a tolerance far below one
 // frame keeps that frame from being missed.
 constexpr double kSecondsTolerance = 1e-9;
+// How far (m) from the player's camera a sound in the world is still written to the log.
+constexpr float kHearingDistance = 30.0f;
 
 const std::string kNoScene = "(none)";
 
@@ -79,8 +82,16 @@ public:
         const int64_t fresh = audio.TotalPlays() - _lastPlays;
         const size_t kept = audio.Count();
         const size_t first = fresh < static_cast<int64_t>(kept) ? kept - static_cast<size_t>(fresh) : 0;
-        for (size_t i = first; i < kept; ++i)
-            Line(frame) << "sound: " << engine::audio::AudioSystem::Describe(audio.At(i)) << '\n';
+        const engine::render::Camera* ears = first < kept ? engine::render::Camera::Main() : nullptr;
+        for (size_t i = first; i < kept; ++i) {
+            const engine::audio::AudioPlayRecord& play = audio.At(i);
+            // A sound in the world reaches the player from near enough only: the monsters'
+            // steps across the dungeon are not what the player hears on the ship.
+            if (play.spatialBlend > 0.0f && ears &&
+                engine::vec::Distance(play.position, ears->GetTransform().GetPosition()) > kHearingDistance)
+                continue;
+            Line(frame) << "sound: " << engine::audio::AudioSystem::Describe(play) << '\n';
+        }
         _lastPlays = audio.TotalPlays();
     }
 

@@ -18,7 +18,8 @@ namespace app {
 
 // Starts the application like the device does (root scope, then the bootstrap scene), runs
 // frames and prints what the player would see change (the loading bar, the active scene) and
-// the sounds that play. Start-up lasts until the bootstrap scene has handed over to the next one
+// the sounds that play where the player hears them (2D sounds, and sounds in the world within 30 m
+// of the main camera). Start-up lasts until the bootstrap scene has handed over to the next one
 // (the menu): a scene load failing meanwhile ends the run, as the game cannot go on without it.
 class GameRunner {
 public:
