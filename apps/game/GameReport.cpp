@@ -3,6 +3,7 @@
 #include <cmath>
 #include <iomanip>
 #include <ostream>
+#include <sstream>
 #include <string>
 
 #include "engine/di/Container.h"
@@ -29,6 +30,7 @@
 #include "game/gameplay/fired/FiredView.h"
 #include "game/gameplay/flow/PersistentData.h"
 #include "game/gameplay/flow/SingleStorageService.h"
+#include "game/gameplay/market/IMarketFeature.h"
 #include "game/gameplay/mission/MissionSystem.h"
 #include "game/gameplay/mission/MissionViews.h"
 #include "game/gameplay/scanner/ScannerFeature.h"
@@ -81,16 +83,24 @@ void GameReport::Attach(game::GameplayLifetimeScope& scope) {
         _subscriptions.push_back(_weather->OnDayChangedEvent.Connect(this, &GameReport::OnDayChanged));
     if (auto wallet = container->TryResolve<game::IWalletService>()) {
         _subscriptions.push_back(wallet->OnAmountChangedEvent().Connect(this, &GameReport::OnWalletChanged));
-        Line() << "wallet " << wallet->GetAmount() << '\n';
+        _wallet = wallet->GetAmount();
+        Line() << "wallet " << _wallet << '\n';
     }
     _player = container->TryResolve<game::ILocalPlayer>();
     _camera = FindView<game::KPlayerCamera>(*container);
     if (auto mission = container->TryResolve<game::MissionSystem>()) {
+        _mission = mission;
         _subscriptions.push_back(mission->OnMissionDayStateEvent.Connect(this, &GameReport::OnMissionDay));
         // The game may have started while the scope was built, before anyone could listen.
         const game::MissionModel& model = mission->GetModel();
         if (model.day > 0) OnMissionDay({model.day, model.quota, model.profit, model.left});
     }
+    if (auto market = container->TryResolve<game::IMarketFeature>())
+        _subscriptions.push_back(
+            market->OnSoldEvent().Connect([this](game::MarketPresenter&, int count, int cost) {
+                _itemsSold += count;
+                _soldFor += cost;
+            }));
     if (auto storage = container->TryResolve<game::SingleStorageService>())
         _subscriptions.push_back(storage->OnStorageSavedEvent.Connect(this, &GameReport::OnSaved));
     if (auto units = container->TryResolve<game::UnitService>()) {
@@ -144,7 +154,10 @@ void GameReport::Attach(game::GameplayLifetimeScope& scope) {
             [this](const std::shared_ptr<game::ItemModel>& item) { OnItem("takes", item); }));
         _subscriptions.push_back(facade->OnItemRemovedEvent().Connect(
             [this](const std::shared_ptr<game::ItemModel>& item) { OnItem("lets go of", item); }));
-        _subscriptions.push_back(facade->OnDeadEvent().Connect([this] { Line() << "player dies\n"; }));
+        _subscriptions.push_back(facade->OnDeadEvent().Connect([this] {
+            ++_deaths;
+            Line() << "player dies\n";
+        }));
         _subscriptions.push_back(facade->OnAliveEvent().Connect([this] { Line() << "player revives\n"; }));
     }
     if (auto scanner = container->TryResolve<game::ScannerFeature>()) {
@@ -386,9 +399,15 @@ void GameReport::OnDayChanged() {
     _out << ")\n";
 }
 
-void GameReport::OnWalletChanged(int32_t amount) { Line() << "wallet " << amount << '\n'; }
+void GameReport::OnWalletChanged(int32_t amount) {
+    if (amount < _wallet) _spent += _wallet - amount;
+    _wallet = amount;
+    Line() << "wallet " << amount << '\n';
+}
 
 void GameReport::OnMissionDay(game::MissionDayStateEvent state) {
+    _played = true;
+    _lastDay = state;
     Line() << "day " << state.Day << ": quota " << state.Quota << ", profit " << state.Profit
            << ", days left " << state.DaysLeft << '\n';
 }
@@ -418,6 +437,21 @@ void GameReport::OnScanned(engine::Transform& target) {
     const engine::Vector3 at = target.GetPosition();
     Line() << "scan outlines " << target.GetGameObject().GetName() << " at (" << engine::FormatFloat(at.x, 1)
            << ", " << engine::FormatFloat(at.y, 1) << ", " << engine::FormatFloat(at.z, 1) << ")\n";
+}
+
+std::string GameReport::Summary() const {
+    if (!_played) return "";
+    game::MissionDayStateEvent now = _lastDay;
+    if (const auto mission = _mission.lock()) {
+        const game::MissionModel model = mission->GetModel();
+        now = {model.day, model.quota, model.profit, model.left};
+    }
+    std::ostringstream line;
+    line << "game: day " << now.Day << " (" << _dayChanges << (_dayChanges == 1 ? " day" : " days")
+         << " passed), profit " << now.Profit << " of quota " << now.Quota << ", wallet " << _wallet
+         << ", deaths " << _deaths << ", items sold " << _itemsSold << " for " << _soldFor << ", money spent "
+         << _spent;
+    return line.str();
 }
 
 }  // namespace app

@@ -3,12 +3,14 @@
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "HudReport.h"
 #include "engine/core/Subscription.h"
 #include "engine/math/Math.h"
 #include "engine/scene/Ref.h"
+#include "game/gameplay/mission/MissionStateEvents.h"
 
 namespace engine {
 class Transform;
@@ -23,6 +25,7 @@ class FiredView;
 class FlashlightPresenter;
 class GameplayLifetimeScope;
 class InteractablePresenter;
+class MissionSystem;
 class MonsterPresenter;
 class PlayerPresenter;
 class ItemModel;
@@ -33,7 +36,6 @@ class WeatherSystem;
 class ILocalPlayer;
 template <class T>
 class IStats;
-struct MissionDayStateEvent;
 struct PersistentData;
 }  // namespace game
 
@@ -68,6 +70,10 @@ public:
     int64_t DayChanges() const { return _dayChanges; }
     // The day changes the run is to stop after (0: no limit); only shown in the day change lines.
     void SetDayLimit(int64_t days) { _dayLimit = days; }
+
+    // The run in one line, for its end: the mission's day, profit and quota, the wallet, the
+    // deaths, the items sold and what they made, and the money spent. Empty when no game ran.
+    std::string Summary() const;
 
 private:
     std::ostream& Line();
@@ -118,6 +124,15 @@ private:
     std::vector<MonsterShown> _monsters;
     int64_t _dayChanges = 0;
     int64_t _dayLimit = 0;
+    // The run's tallies for the summary, kept across scene reloads.
+    bool _played = false;
+    std::weak_ptr<game::MissionSystem> _mission;
+    game::MissionDayStateEvent _lastDay{};
+    int32_t _wallet = 0;
+    int64_t _spent = 0;
+    int32_t _deaths = 0;
+    int32_t _itemsSold = 0;
+    int64_t _soldFor = 0;
     int32_t _lastHour = -1;
     HudReport _hud{_out};
     // The station's energy is shown in steps of ten, not every frame.

@@ -184,6 +184,7 @@ int GameRunner::Finish() {
         return 1;
     }
     const auto& clock = _application->GetClock();
+    if (const std::string game = _reporter->Game().Summary(); !game.empty()) _out << game << '\n';
     _out << "summary: " << clock.frameCount << " frames, "
          << engine::FormatFloat(static_cast<float>(clock.time), 2) << " s of game time, active scene "
          << _reporter->ActiveScene() << '\n';

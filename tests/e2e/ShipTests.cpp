@@ -253,3 +253,15 @@ TEST_F(GameProgramShip, TheAudioRecordHoldsEachPickUpDropChargeAndSaleAtItsPlace
 }
 
 }  // namespace
+
+namespace {
+
+// The run's last lines sum it up: the radio and the flashlight sold, the flashlight paid for.
+TEST_F(GameProgramShip, TheRunEndsWithItsSummary) {
+    const std::regex summary(
+        R"(\ngame: day 1 \(0 days passed\), profit 0 of quota [0-9]+, wallet 45, deaths 0, items sold 2 for 60, )"
+        R"(money spent 15\nsummary: )");
+    EXPECT_TRUE(std::regex_search(run.output, summary)) << run.output.substr(run.output.size() - 400);
+}
+
+}  // namespace
