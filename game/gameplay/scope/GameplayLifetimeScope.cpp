@@ -40,6 +40,7 @@
 #include "game/gameplay/ai/AIConditionsFactory.h"
 #include "game/gameplay/ai/AISystem.h"
 #include "game/gameplay/ai/AIWaypointsView.h"
+#include "game/gameplay/analytics/GameAnalyticsService.h"
 #include "game/gameplay/drop/ActionFeature.h"
 #include "game/gameplay/drop/DropFeature.h"
 #include "game/gameplay/drop/FlashlightToggle.h"
@@ -185,6 +186,7 @@ void GameplayLifetimeScope::OnBuildCallback(engine::di::IObjectResolver& resolve
     Eager<ReactionsSystem>(resolver);
     Eager<MissionSystem>(resolver);
     Eager<DamageSystem>(resolver);
+    Eager<GameAnalyticsService>(resolver);
     Eager<FiredFeature>(resolver);
     Eager<SingleGameOverService>(resolver);
     Eager<SingleGameFlowService>(resolver);
@@ -306,7 +308,9 @@ void GameplayLifetimeScope::RegisterPlacementService(engine::di::ContainerBuilde
     builder.Register<PlacementService>(Lifetime::Singleton);
 }
 
-void GameplayLifetimeScope::RegisterGameAnalyticsService(engine::di::ContainerBuilder&) {}
+void GameplayLifetimeScope::RegisterGameAnalyticsService(engine::di::ContainerBuilder& builder) {
+    builder.Register<GameAnalyticsService>(Lifetime::Singleton);
+}
 
 void GameplayLifetimeScope::RegisterStorageService(engine::di::ContainerBuilder& builder) {
     builder.Register<SingleStorageService>(Lifetime::Singleton);
