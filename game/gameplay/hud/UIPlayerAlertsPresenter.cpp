@@ -1,8 +1,10 @@
 #include "game/gameplay/hud/UIPlayerAlertsPresenter.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "engine/scene/GameObject.h"
@@ -157,7 +159,11 @@ void UIPlayerAlertsPresenter::SetTimerValue(float seconds) {
     engine::ui::Text* text = _view->IsDestroyed() ? nullptr : _view->TimerText();
     if (!text) return;
     const double whole = std::ceil(std::clamp(static_cast<double>(seconds), 0.0, 1e9));
-    text->SetText(std::to_string(static_cast<int64_t>(whole)));
+    // Written every frame of the countdown, it changes once a second: the text is replaced only then.
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, static_cast<int64_t>(whole)).ptr;
+    const std::string_view shown(digits, static_cast<size_t>(end - digits));
+    if (text->GetText() != shown) text->SetText(std::string(shown));
 }
 
 void UIPlayerAlertsPresenter::OnChargeEnergy() {
