@@ -7,6 +7,7 @@
 
 #include "engine/di/Container.h"
 #include "engine/math/Math.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/time/Time.h"
@@ -14,6 +15,7 @@
 #include "game/characters/player/IPlayerFacade.h"
 #include "game/core/localization/LnFormat.h"
 #include "game/core/presenters/DoorPresenter.h"
+#include "game/core/settings/SettingsService.h"
 #include "game/core/stats/IStats.h"
 #include "game/core/units/UnitService.h"
 #include "game/core/units/UnitView.h"
@@ -47,6 +49,10 @@ void GameReport::Attach(game::GameplayLifetimeScope& scope) {
         _subscriptions.push_back(wallet->OnAmountChangedEvent().Connect(this, &GameReport::OnWalletChanged));
         Line() << "wallet " << wallet->GetAmount() << '\n';
     }
+    // What the scene starts with: the quality level the engine runs and the look sensitivity.
+    if (auto settings = container->TryResolve<game::SettingsService>())
+        Line() << "settings quality " << engine::render::QualitySettings::GetQualityLevel()
+               << ", sensitivity " << engine::FormatFloat(settings->GetSensitivity()) << '\n';
     _player = container->TryResolve<game::ILocalPlayer>();
     if (auto mission = container->TryResolve<game::MissionSystem>()) {
         _subscriptions.push_back(mission->OnMissionDayStateEvent.Connect(this, &GameReport::OnMissionDay));
