@@ -10,6 +10,8 @@
 #include "engine/di/Lifetime.h"
 #include "game/characters/player/IPlayerFacade.h"
 #include "game/core/analytics/AnalyticsService.h"
+#include "game/gameplay/hud/IPlayerDeadPresenter.h"
+#include "game/gameplay/hud/UIPlayerAlertsPresenter.h"
 #include "game/gameplay/market/IMarketFeature.h"
 #include "game/gameplay/terminal/TerminalItemsPresenter.h"
 #include "game/gameplay/terminal/TerminalPresenter.h"
@@ -19,10 +21,10 @@ namespace game {
 
 class MarketPresenter;
 
-// Turns what happens in a game into analytics events: the local player's death, terminal use
-// and market sales. It only listens, from its construction (the scope's build callback) until
-// it is disposed, and hands each event to the analytics service, which queues or sends it.
-// Main thread only.
+// Turns what happens in a game into analytics events: the HUD's refill offers, the local
+// player's death and the choice that follows, terminal use and market sales. It only listens, from its
+// construction (the scope's build callback) until it is disposed, and hands each event to the analytics
+// service, which queues or sends it. Main thread only.
 class GameAnalyticsService final : public engine::IDisposable {
 public:
     static constexpr const char* EventAlert = "alert";
@@ -49,10 +51,13 @@ public:
     static constexpr const char* ActionUpgrade = "upgrade";
     static constexpr const char* ActionSell = "sell";
 
-    using Inject = engine::di::Inject<AnalyticsService, TerminalPresenter, TerminalItemsPresenter,
-                                      TerminalUpgradesPresenter, IMarketFeature, IPlayerFacade>;
+    using Inject =
+        engine::di::Inject<AnalyticsService, UIPlayerAlertsPresenter, IPlayerDeadPresenter, TerminalPresenter,
+                           TerminalItemsPresenter, TerminalUpgradesPresenter, IMarketFeature, IPlayerFacade>;
 
     GameAnalyticsService(std::shared_ptr<AnalyticsService> service,
+                         std::shared_ptr<UIPlayerAlertsPresenter> alertsPresenter,
+                         std::shared_ptr<IPlayerDeadPresenter> deadPresenter,
                          std::shared_ptr<TerminalPresenter> terminalPresenter,
                          std::shared_ptr<TerminalItemsPresenter> terminalItemsPresenter,
                          std::shared_ptr<TerminalUpgradesPresenter> terminalUpgradesPresenter,
@@ -68,7 +73,16 @@ private:
     void LogTitled(const char* event, const std::string& title, const char* action);
     void LogPlayer(const char* action);
 
+    void OnAlertOxygenShow();
+    void OnAlertOxygenAccepted();
+    void OnAlertOxygenExpired();
+    void OnAlertEnergyShow();
+    void OnAlertEnergyAccepted();
+    void OnAlertEnergyExpired();
     void OnDead();
+    void OnLoseLife();
+    void OnLoseAdrenaline();
+    void OnDefeat();
     void OnShowMain();
     void OnShowItems();
     void OnShowUpgrades();
@@ -77,6 +91,8 @@ private:
     void OnSold(MarketPresenter& presenter, int32_t count, int32_t amount);
 
     std::shared_ptr<AnalyticsService> _service;
+    std::shared_ptr<UIPlayerAlertsPresenter> _alertsPresenter;
+    std::shared_ptr<IPlayerDeadPresenter> _deadPresenter;
     std::shared_ptr<TerminalPresenter> _terminalPresenter;
     std::shared_ptr<TerminalItemsPresenter> _terminalItemsPresenter;
     std::shared_ptr<TerminalUpgradesPresenter> _terminalUpgradesPresenter;

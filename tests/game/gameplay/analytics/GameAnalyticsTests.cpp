@@ -9,13 +9,17 @@
 #include "engine/di/Container.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/sdk/Analytics.h"
+#include "engine/time/Time.h"
 #include "game/characters/player/IPlayerFacade.h"
 #include "game/core/analytics/AnalyticsService.h"
 #include "game/core/presenters/PlayerPresenter.h"
+#include "game/core/stats/ContainerExtensions.h"
 #include "game/core/units/UnitData.h"
 #include "game/gameplay/analytics/GameAnalyticsService.h"
 #include "game/gameplay/flow/ISpawnService.h"
 #include "game/gameplay/game/GameService.h"
+#include "game/gameplay/hud/UIPlayerAlertsView.h"
+#include "game/gameplay/hud/UIPlayerDeadView.h"
 #include "game/gameplay/market/IMarketFeature.h"
 #include "game/gameplay/scope/GameplayLifetimeScope.h"
 #include "game/gameplay/shop/ShopService.h"
@@ -47,14 +51,60 @@ struct World {
 
     engine::sdk::AnalyticsSdk& Sdk() { return engine::sdk::AnalyticsSdk::Of(h.app); }
 
-    // The event lines written since the last call.
+    // The event lines written since the last call; an advert's impression, whose values are
+    // the advert stand-in's, by its name alone.
     Lines Logged() {
         const Lines all = Sdk().Lines();
         Lines events;
-        for (size_t i = mark; i < all.size(); ++i)
-            if (all[i].rfind(R"({"event")", 0) == 0) events.push_back(all[i]);
+        for (size_t i = mark; i < all.size(); ++i) {
+            if (all[i].rfind(R"({"event":"ad_impression")", 0) == 0)
+                events.push_back("ad_impression");
+            else if (all[i].rfind(R"({"event")", 0) == 0)
+                events.push_back(all[i]);
+        }
         mark = all.size();
         return events;
+    }
+
+    // Steps until `lines` more event lines have been written (at most a minute of play).
+    void StepUntilLines(size_t lines) {
+        for (int frame = 0; frame < 3600; ++frame) {
+            const Lines all = Sdk().Lines();
+            size_t events = 0;
+            for (size_t i = mark; i < all.size(); ++i) events += all[i].rfind(R"({"event")", 0) == 0;
+            if (events >= lines) return;
+            h.app.Step();
+        }
+    }
+
+    void StepSeconds(float seconds) {
+        const float end = engine::Time::GameTime() + seconds;
+        for (int frame = 0; frame < 100000 && engine::Time::GameTime() < end; ++frame) h.app.Step();
+    }
+
+    // The player out of the ship's air, breathing from the tank, past the offers' first cooldown,
+    // and then short of oxygen: the oxygen offer comes up.
+    void RunLowOnOxygen() {
+        for (game::UnitView* unit : engine::FindObjectsOfType<game::UnitView>())
+            if (unit->data.Get() &&
+                unit->GetUnitData().Subcategory() == game::SubcategoryFlag::ZoneOxygenated)
+                unit->GetGameObject().SetActive(false);
+        StepSeconds(21.0f);
+        ASSERT_TRUE(player->IsUsingOxygen());
+        Logged();
+        player->GetOxygen()->Change(10.0f);
+    }
+
+    // The local player dies with these lives and adrenaline left.
+    void Die(int32_t lives, int32_t adrenaline) {
+        game::ContainerExtensions::GetLives(player->Model->stats)->Change(lives);
+        player->GetAdrenaline()->Change(adrenaline);
+        player->Kill();
+    }
+
+    template <class View>
+    std::shared_ptr<View> Get() {
+        return container->Resolve<View>();
     }
 
     void SetMoney(int32_t amount) {
@@ -136,7 +186,34 @@ TEST(GameAnalytics, EverySourceEventWritesItsLine) {
              w.container->Resolve<game::TerminalUpgradesView>()->Oxygen()->UpgradeButton()->Click();
          },
          {Titled("terminal", "oxygen_2", "upgrade")}},
-        {"the local player dies", [](World& w) { w.player->Kill(); }, {Player("dead")}},
+        {"an oxygen offer shown, then paid with a rewarded advert",
+         [](World& w) {
+             w.RunLowOnOxygen();
+             w.StepUntilLines(1);
+             w.Get<game::UIPlayerAlertsView>()->chargeOxygenButton->Click();
+             w.StepUntilLines(3);
+         },
+         {Titled("alert", "oxygen", "show"), "ad_impression", Titled("alert", "oxygen", "accepted")}},
+        {"an oxygen offer that runs out",
+         [](World& w) {
+             w.RunLowOnOxygen();
+             w.StepSeconds(11.0f);
+         },
+         {Titled("alert", "oxygen", "show"), Titled("alert", "oxygen", "expired")}},
+        {"a death, then a respawn after the interstitial",
+         [](World& w) {
+             w.Die(2, 0);
+             w.Get<game::UIPlayerDeadView>()->RespawnButton()->Click();
+             w.StepUntilLines(3);
+         },
+         {Player("dead"), "ad_impression", Player("use_life")}},
+        {"a death, then game over after the interstitial",
+         [](World& w) {
+             w.Die(0, 0);
+             w.Get<game::UIPlayerDeadView>()->GameOverButton()->Click();
+             w.StepUntilLines(3);
+         },
+         {Player("dead"), "ad_impression", Player("defeat")}},
         {"three items worth 120 sold",
          [](World& w) {
              // 10 + 30 + 80, set down in the zone round (4, 0.6, 2).
