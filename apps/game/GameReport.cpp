@@ -15,8 +15,12 @@
 #include "game/characters/player/IPlayerFacade.h"
 #include "game/core/localization/LnFormat.h"
 #include "game/core/presenters/DoorPresenter.h"
+#include "game/core/presenters/MonsterPresenter.h"
+#include "game/core/presenters/PlayerPresenter.h"
 #include "game/core/settings/SettingsService.h"
+#include "game/core/stats/ContainerExtensions.h"
 #include "game/core/stats/IStats.h"
+#include "game/core/units/UnitRegisters.h"
 #include "game/core/units/UnitService.h"
 #include "game/core/units/UnitView.h"
 #include "game/gameplay/flow/PersistentData.h"
@@ -31,6 +35,21 @@
 #include "game/gameplay/weather/WeatherSystem.h"
 
 namespace app {
+
+namespace {
+
+// A monster's place is shown each time it has gone this far (m): enough to follow its walk
+// without a line every few frames.
+constexpr float kMonsterStep = 2.0f;
+
+std::string NameOf(const game::UnitView* view) { return view ? "'" + view->GetName() + "'" : "nothing"; }
+
+void WritePosition(std::ostream& out, const engine::Vector3& at) {
+    out << '(' << engine::FormatFloat(at.x, 1) << ", " << engine::FormatFloat(at.y, 1) << ", "
+        << engine::FormatFloat(at.z, 1) << ')';
+}
+
+}  // namespace
 
 GameReport::GameReport(std::ostream& out) : _out(out) {}
 
@@ -67,6 +86,22 @@ void GameReport::Attach(game::GameplayLifetimeScope& scope) {
         for (const auto& [view, presenter] : interactables->GetPresenters()) FollowDoor(presenter);
         _subscriptions.push_back(
             interactables->OnUnitRegisteredEvent.Connect(this, &GameReport::OnInteractableRegistered));
+        const auto& players = units->GetPlayers();
+        for (const auto& [view, presenter] : players->GetPresenters()) FollowPlayer(presenter);
+        _subscriptions.push_back(players->OnUnitRegisteredEvent.Connect(
+            [this](game::UnitView&, const std::shared_ptr<game::PlayerPresenter>& presenter) {
+                FollowPlayer(presenter);
+            }));
+        const auto& monsters = units->GetMonsters();
+        for (const auto& [view, presenter] : monsters->GetPresenters())
+            if (game::UnitView* unit = presenter->GetView()) FollowMonster(*unit, presenter);
+        _subscriptions.push_back(monsters->OnUnitRegisteredEvent.Connect(this, &GameReport::FollowMonster));
+    }
+    if (auto mission = container->TryResolve<game::MissionSystem>()) {
+        _subscriptions.push_back(
+            mission->OnMissionPauseEvent.Connect([this] { Line() << "mission pauses the monsters\n"; }));
+        _subscriptions.push_back(
+            mission->OnMissionResumeEvent.Connect([this] { Line() << "mission resumes the monsters\n"; }));
     }
     if (auto station = container->TryResolve<game::StationFeature>()) {
         game::DoorState& doors = station->GetDoorState();
@@ -119,6 +154,48 @@ void GameReport::OnDoorSwung(game::DoorPresenter& door, bool opened) {
            << '\n';
 }
 
+void GameReport::FollowPlayer(const std::shared_ptr<game::PlayerPresenter>& presenter) {
+    if (!presenter) return;
+    _subscriptions.push_back(presenter->OnPlayerDamagedEvent.Connect(
+        [this](game::PlayerPresenter& player, game::UnitView* attacker, float amount) {
+            OnHit(player.GetView(), attacker, amount, *player.GetHealth());
+        }));
+}
+
+void GameReport::FollowMonster(game::UnitView& view,
+                               const std::shared_ptr<game::MonsterPresenter>& presenter) {
+    if (!presenter) return;
+    _monsters.push_back({engine::Ref<game::UnitView>(&view), view.GetTransform().GetPosition()});
+    Line() << "monster " << NameOf(&view) << " at ";
+    WritePosition(_out, _monsters.back().at);
+    _out << '\n';
+    _subscriptions.push_back(presenter->OnMonsterDamagedEvent.Connect(
+        [this](game::MonsterPresenter& monster, game::UnitView* attacker, float amount) {
+            OnHit(monster.GetView(), attacker, amount,
+                  *game::ContainerExtensions::GetHealth(monster.GetModel()->stats));
+        }));
+}
+
+void GameReport::OnHit(game::UnitView* receiver, game::UnitView* attacker, float amount,
+                       game::IStats<float>& health) {
+    Line() << "hit: " << NameOf(receiver) << " by " << NameOf(attacker) << " for "
+           << engine::FormatFloat(amount, 1) << ", health " << engine::FormatFloat(health.GetValue(), 1)
+           << '/' << engine::FormatFloat(health.GetMax(), 1) << '\n';
+}
+
+void GameReport::ShowMonsters() {
+    for (MonsterShown& monster : _monsters) {
+        game::UnitView* view = monster.view.Get();
+        if (!view) continue;
+        const engine::Vector3 at = view->GetTransform().GetPosition();
+        if (engine::vec::Distance(at, monster.at) < kMonsterStep) continue;
+        monster.at = at;
+        Line() << "monster " << NameOf(view) << " at ";
+        WritePosition(_out, at);
+        _out << '\n';
+    }
+}
+
 void GameReport::OnStationEnergy(float energy) {
     // In tens of what the station's text shows.
     const int32_t step = (engine::Mathf::CeilToInt(energy) + 9) / 10;
@@ -150,6 +227,7 @@ void GameReport::AttachTerminal(engine::di::Container& container) {
 
 void GameReport::Detach() {
     _subscriptions.clear();
+    _monsters.clear();
     _weather.reset();
     _player.reset();
     _playerShown = false;
@@ -161,6 +239,7 @@ void GameReport::Detach() {
 
 void GameReport::AfterFrame() {
     ShowPlayer();
+    ShowMonsters();
     _hud.AfterFrame([this]() -> std::ostream& { return Line(); });
     if (!_weather || !_weather->IsInitialized()) return;
     const auto hour = static_cast<int32_t>(std::floor(_weather->GetTime()));

@@ -21,6 +21,8 @@ namespace game {
 class DoorPresenter;
 class GameplayLifetimeScope;
 class InteractablePresenter;
+class MonsterPresenter;
+class PlayerPresenter;
 class UnitView;
 class WeatherSystem;
 class ILocalPlayer;
@@ -36,8 +38,10 @@ namespace app {
 // the clock by the hour, each day change, the mission's day (quota, profit, days left), the
 // wallet, each save, the swings of doors, the station doors and their energy, where the local
 // player stands each time it has gone a metre, the local player's health, oxygen, stamina and held
-// item's energy whenever the whole number the HUD shows (rounded up) changes, and each scan with the
-// units it outlines. It listens to what the game scope has built; a part of the game that is not
+// item's energy whenever the whole number the HUD shows (rounded up) changes, each scan with the
+// units it outlines, where each monster stands each time it has gone two metres, every hit a
+// player or a monster takes (by whom, how much, the health left) and the mission's pause and
+// resume of the monsters. It listens to what the game scope has built; a part of the game that is not
 // there is simply not reported. It counts the day changes it saw, so that a run can stop after a
 // number of in-game days.
 class GameReport {
@@ -75,6 +79,16 @@ private:
     void ShowStat(const char* name, game::IStats<float>& stat, int32_t& shown);
     void OnScan(const engine::Vector3& position);
     void OnScanned(engine::Transform& target);
+    void FollowPlayer(const std::shared_ptr<game::PlayerPresenter>& presenter);
+    void FollowMonster(game::UnitView& view, const std::shared_ptr<game::MonsterPresenter>& presenter);
+    void OnHit(game::UnitView* receiver, game::UnitView* attacker, float amount, game::IStats<float>& health);
+    void ShowMonsters();
+
+    // A monster followed for the lines of where it stands; the name is kept for when it is gone.
+    struct MonsterShown {
+        engine::Ref<game::UnitView> view;
+        engine::Vector3 at{0.0f, 0.0f, 0.0f};
+    };
 
     std::ostream& _out;
     std::shared_ptr<game::WeatherSystem> _weather;
@@ -82,6 +96,7 @@ private:
     bool _playerShown = false;
     engine::Vector3 _playerShownAt{0.0f, 0.0f, 0.0f};
     std::vector<engine::Subscription> _subscriptions;
+    std::vector<MonsterShown> _monsters;
     int64_t _dayChanges = 0;
     int64_t _dayLimit = 0;
     int32_t _lastHour = -1;
