@@ -8,6 +8,7 @@
 
 #include "engine/di/Container.h"
 #include "engine/math/Math.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/time/Time.h"
@@ -20,6 +21,7 @@
 #include "game/core/presenters/ItemPresenter.h"
 #include "game/core/presenters/MonsterPresenter.h"
 #include "game/core/presenters/PlayerPresenter.h"
+#include "game/core/settings/SettingsService.h"
 #include "game/core/stats/ContainerExtensions.h"
 #include "game/core/stats/IStats.h"
 #include "game/core/units/UnitModel.h"
@@ -86,6 +88,10 @@ void GameReport::Attach(game::GameplayLifetimeScope& scope) {
         _wallet = wallet->GetAmount();
         Line() << "wallet " << _wallet << '\n';
     }
+    // What the scene starts with: the quality level the engine runs and the look sensitivity.
+    if (auto settings = container->TryResolve<game::SettingsService>())
+        Line() << "settings quality " << engine::render::QualitySettings::GetQualityLevel()
+               << ", sensitivity " << engine::FormatFloat(settings->GetSensitivity()) << '\n';
     _player = container->TryResolve<game::ILocalPlayer>();
     _camera = FindView<game::KPlayerCamera>(*container);
     if (auto mission = container->TryResolve<game::MissionSystem>()) {

@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <ostream>
+#include <string>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/di/Container.h"
 #include "game/core/settings/SettingsView.h"
+#include "game/gameplay/hud/UIPlayerAlertsView.h"
+#include "game/gameplay/hud/UIPlayerDeadView.h"
 #include "game/gameplay/hud/UIPlayerInputView.h"
 #include "game/gameplay/hud/UIPlayerInventoryView.h"
 #include "game/gameplay/hud/UIPlayerStatsView.h"
@@ -35,6 +39,21 @@ int8_t Shown(const engine::GameObject* button) {
     return button->ActiveSelf() ? 1 : 0;
 }
 
+bool IsShown(const engine::GameObject* object) { return object && object->ActiveSelf(); }
+
+// A shown text without its colour markup.
+std::string Plain(const engine::ui::Text* text) {
+    std::string plain;
+    if (!text) return "-";
+    bool inTag = false;
+    for (char c : text->GetText()) {
+        if (c == '<') inTag = true;
+        if (!inTag) plain += c;
+        if (c == '>') inTag = false;
+    }
+    return plain;
+}
+
 }  // namespace
 
 void HudReport::Attach(engine::di::Container& container) {
@@ -43,6 +62,8 @@ void HudReport::Attach(engine::di::Container& container) {
     _input = Find<game::UIPlayerInputView>(container);
     _inventory = Find<game::UIPlayerInventoryView>(container);
     _settings = Find<game::SettingsView>(container);
+    _alerts = Find<game::UIPlayerAlertsView>(container);
+    _dead = Find<game::UIPlayerDeadView>(container);
     if (const engine::GameObject* screen = _settings ? _settings->Screen() : nullptr)
         _screenOpen = screen->ActiveSelf();
 }
@@ -52,6 +73,11 @@ void HudReport::Detach() {
     _input.reset();
     _inventory.reset();
     _settings.reset();
+    _alerts.reset();
+    _dead.reset();
+    _offer = 0;
+    _offerTimer.clear();
+    _deathShown = false;
     _bars = {-1, -1, -1, -1};
     _buttons = {-1, -1, -1};
     for (auto& icon : _icons) icon.clear();
@@ -59,7 +85,19 @@ void HudReport::Detach() {
 }
 
 bool HudReport::Changed() {
-    _barsChanged = _buttonsChanged = _slotsChanged = _screenChanged = false;
+    _barsChanged = _buttonsChanged = _slotsChanged = _screenChanged = _offerChanged = _deathChanged = false;
+    if (_alerts && !_alerts->IsDestroyed()) {
+        const int8_t offer = IsShown(_alerts->AlertOxygen()) ? 1 : IsShown(_alerts->AlertEnergy()) ? 2 : 0;
+        if (offer != _offer) {
+            _offer = offer;
+            _offerTimer = offer && _alerts->TimerText() ? _alerts->TimerText()->GetText() : "";
+            _offerChanged = true;
+        }
+    }
+    if (_dead && !_dead->IsDestroyed() && _dead->IsShown() != _deathShown) {
+        _deathShown = _dead->IsShown();
+        _deathChanged = true;
+    }
     if (const engine::GameObject* screen =
             _settings && !_settings->IsDestroyed() ? _settings->Screen() : nullptr;
         screen && screen->ActiveSelf() != _screenOpen) {
@@ -102,7 +140,8 @@ bool HudReport::Changed() {
             _slotsChanged = true;
         }
     }
-    return _barsChanged || _buttonsChanged || _slotsChanged || _screenChanged;
+    return _barsChanged || _buttonsChanged || _slotsChanged || _screenChanged || _offerChanged ||
+           _deathChanged;
 }
 
 void HudReport::PrintBars(std::ostream& out) const {
@@ -128,6 +167,34 @@ void HudReport::PrintSlots(std::ostream& out) const {
     const size_t count = _inventory ? std::min(_inventory->Slots().size(), MaxSlots) : 0;
     for (size_t i = 0; i < count; ++i) out << ' ' << (i + 1) << ':' << (_icons[i].empty() ? "-" : _icons[i]);
     out << ", weight " << (_weight.empty() ? "-" : _weight) << '\n';
+}
+
+void HudReport::PrintOffer(std::ostream& out) const {
+    static constexpr const char* Names[] = {"none", "oxygen", "energy"};
+    out << "hud offer " << Names[_offer];
+    if (_offer) out << " for " << (_offerTimer.empty() ? "-" : _offerTimer) << " s";
+    out << '\n';
+}
+
+void HudReport::PrintDeath(std::ostream& out) const {
+    if (!_deathShown) {
+        out << "death screen closed\n";
+        return;
+    }
+    out << "death screen offers";
+    bool any = false;
+    const std::pair<const engine::GameObject*, const char*> choices[] = {
+        {_dead->DecisionLoseLife(), "respawn"},
+        {_dead->DecisionLoseAdrenaline(), "continue"},
+        {_dead->DecisionGameOver(), "game over"}};
+    for (const auto& [decision, name] : choices)
+        if (IsShown(decision)) {
+            out << (any ? ", " : " ") << name;
+            any = true;
+        }
+    if (!any) out << " nothing";
+    out << " (lives " << Plain(_dead->LivesCount()) << ", adrenaline " << Plain(_dead->AdrenalineCount())
+        << ")\n";
 }
 
 }  // namespace app

@@ -13,6 +13,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
 
 namespace engine::input {
@@ -231,6 +232,11 @@ void InputSystem::TouchBegan(int32_t touchId, Vector2 position) {
         if (selectable && selectable->IsInteractable()) {
             events->SetSelectedGameObject(&selectable->GetGameObject());
             _pressedObjects[touchId] = &selectable->GetGameObject();
+            // A slider follows the touch from where it lands.
+            if (auto* slider = dynamic_cast<ui::Slider*>(selectable)) {
+                _draggedSliders[touchId] = slider;
+                slider->SetValueAtPoint(position);
+            }
         } else {
             events->SetSelectedGameObject(nullptr);
             _pressedObjects.erase(touchId);
@@ -242,9 +248,13 @@ void InputSystem::TouchMoved(int32_t touchId, Vector2 position) {
     ui::EventSystem::SetPointerPosition(_app, touchId, position);
     if (const auto it = _pressedControls.find(touchId); it != _pressedControls.end())
         if (OnScreenControl* control = it->second.Get()) control->OnDrag(position);
+    if (const auto it = _draggedSliders.find(touchId); it != _draggedSliders.end())
+        if (ui::Slider* slider = it->second.Get(); slider && slider->IsInteractable())
+            slider->SetValueAtPoint(position);
 }
 
 void InputSystem::TouchLifted(int32_t touchId, Vector2 position, bool canceled) {
+    _draggedSliders.erase(touchId);
     if (const auto it = _pressedControls.find(touchId); it != _pressedControls.end()) {
         const Ref<OnScreenControl> control = it->second;
         _pressedControls.erase(it);

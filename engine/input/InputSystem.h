@@ -17,6 +17,9 @@
 namespace engine {
 class GameObject;
 }
+namespace engine::ui {
+class Slider;
+}
 
 namespace engine::input {
 
@@ -132,6 +135,8 @@ private:
     // Per touch id: the on-screen control it presses and the selectable it began on.
     std::unordered_map<int32_t, Ref<OnScreenControl>> _pressedControls;
     std::unordered_map<int32_t, Ref<GameObject>> _pressedObjects;
+    // Per touch id: the slider it drags, from the touch's start until it lifts.
+    std::unordered_map<int32_t, Ref<ui::Slider>> _draggedSliders;
 };
 
 }  // namespace engine::input

@@ -1,8 +1,11 @@
 #include "engine/ui/Slider.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/math/Math.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Image.h"
 
 namespace engine::ui {
 
@@ -27,6 +30,12 @@ float Slider::GetNormalizedValue() const {
 }
 
 void Slider::SetNormalizedValue(float normalized) { SetValue(Mathf::Lerp(minValue, maxValue, normalized)); }
+
+void Slider::SetValueAtPoint(Vector2 point) {
+    const Image* image = GetGameObject().GetComponent<Image>();
+    if (!image || !(image->rect.width > 0.0f) || !std::isfinite(point.x)) return;
+    SetNormalizedValue(Mathf::Clamp01((point.x - image->rect.x) / image->rect.width));
+}
 
 void Slider::SetMinValue(float newMin) {
     if (newMin == minValue) return;

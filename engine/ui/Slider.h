@@ -2,6 +2,7 @@
 
 #include "engine/core/Event.h"
 #include "engine/core/Fields.h"
+#include "engine/math/Types.h"
 #include "engine/ui/Selectable.h"
 
 namespace engine::ui {
@@ -31,6 +32,10 @@ public:
     void SetMaxValue(float newMax);
 
     float ClampValue(float input) const;
+
+    // Where a pointer at `point` lies along the slider's own Image, left edge minValue, right
+    // edge maxValue (clamped beyond them); without an Image of some width nothing changes.
+    void SetValueAtPoint(Vector2 point);
 
     ENGINE_FIELDS_DERIVED(Slider, Selectable, minValue, maxValue, wholeNumbers, value)
 };

@@ -9,6 +9,7 @@
 #include "game/gameplay/fired/FiredView.h"
 #include "game/gameplay/hud/UIPlayerAlertsView.h"
 #include "game/gameplay/hud/UIPlayerDamageView.h"
+#include "game/gameplay/hud/UIPlayerDeadView.h"
 #include "game/gameplay/hud/UIPlayerInputView.h"
 #include "game/gameplay/hud/UIPlayerInventoryView.h"
 #include "game/gameplay/hud/UIPlayerStatsView.h"
@@ -81,6 +82,7 @@ void RegisterGameplayTypes(engine::TypeRegistry& registry) {
     registry.RegisterComponent<AIWaypointsView>();
     registry.RegisterComponent<UIPlayerStatsView>();
     registry.RegisterComponent<UIPlayerDamageView>();
+    registry.RegisterComponent<UIPlayerDeadView>();
     registry.RegisterComponent<UIPlayerInputView>();
     registry.RegisterComponent<UIPlayerInventorySlotView>();
     registry.RegisterComponent<UIPlayerInventoryView>();

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/core/Fields.h"
-#include "engine/scene/Component.h"
+#include "engine/routines/RoutineHost.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Ref.h"
 #include "engine/ui/Button.h"
@@ -10,8 +10,9 @@
 namespace game {
 
 // The HUD's refill offers: a panel each for oxygen and energy with its charge button, the
-// countdown, and how the refill is paid (an advert badge or a price).
-class UIPlayerAlertsView : public engine::Component {
+// countdown, and how the refill is paid (an advert badge or a price). The countdown runs on this
+// object, so it ends with it.
+class UIPlayerAlertsView : public engine::RoutineHost {
 public:
     engine::Ref<engine::GameObject> alertOxygen;
     engine::Ref<engine::GameObject> alertEnergy;

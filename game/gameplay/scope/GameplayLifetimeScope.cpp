@@ -40,6 +40,7 @@
 #include "game/gameplay/ai/AIConditionsFactory.h"
 #include "game/gameplay/ai/AISystem.h"
 #include "game/gameplay/ai/AIWaypointsView.h"
+#include "game/gameplay/analytics/GameAnalyticsService.h"
 #include "game/gameplay/drop/ActionFeature.h"
 #include "game/gameplay/drop/DropFeature.h"
 #include "game/gameplay/drop/FlashlightToggle.h"
@@ -52,7 +53,9 @@
 #include "game/gameplay/flow/SingleSpawnService.h"
 #include "game/gameplay/flow/SingleStorageService.h"
 #include "game/gameplay/game/GameService.h"
+#include "game/gameplay/hud/UIPlayerAlertsPresenter.h"
 #include "game/gameplay/hud/UIPlayerDamagePresenter.h"
+#include "game/gameplay/hud/UIPlayerDeadPresenter.h"
 #include "game/gameplay/hud/UIPlayerInputPresenter.h"
 #include "game/gameplay/hud/UIPlayerInventoryPresenter.h"
 #include "game/gameplay/hud/UIPlayerStatsPresenter.h"
@@ -169,6 +172,8 @@ void GameplayLifetimeScope::OnBuildCallback(engine::di::IObjectResolver& resolve
     // Each exists, and has subscribed to what it listens to, before the first frame. A resolve
     // makes the dependencies that do not exist yet first, so some come earlier than their line.
     Eager<UIPlayerDamagePresenter>(resolver);
+    Eager<UIPlayerAlertsPresenter>(resolver);
+    Eager<IPlayerDeadPresenter>(resolver);
     Eager<UIPlayerInventoryPresenter>(resolver);
     Eager<UIPlayerStatsPresenter>(resolver);
     // Also makes the action feature, its dependency, so that the Action press works.
@@ -185,6 +190,7 @@ void GameplayLifetimeScope::OnBuildCallback(engine::di::IObjectResolver& resolve
     Eager<ReactionsSystem>(resolver);
     Eager<MissionSystem>(resolver);
     Eager<DamageSystem>(resolver);
+    Eager<GameAnalyticsService>(resolver);
     Eager<FiredFeature>(resolver);
     Eager<SingleGameOverService>(resolver);
     Eager<SingleGameFlowService>(resolver);
@@ -306,7 +312,9 @@ void GameplayLifetimeScope::RegisterPlacementService(engine::di::ContainerBuilde
     builder.Register<PlacementService>(Lifetime::Singleton);
 }
 
-void GameplayLifetimeScope::RegisterGameAnalyticsService(engine::di::ContainerBuilder&) {}
+void GameplayLifetimeScope::RegisterGameAnalyticsService(engine::di::ContainerBuilder& builder) {
+    builder.Register<GameAnalyticsService>(Lifetime::Singleton);
+}
 
 void GameplayLifetimeScope::RegisterStorageService(engine::di::ContainerBuilder& builder) {
     builder.Register<SingleStorageService>(Lifetime::Singleton);
@@ -386,12 +394,17 @@ void GameplayLifetimeScope::RegisterLocalPlayer(engine::di::ContainerBuilder& bu
         .As<IOrderedFinishTickable>()
         .AsSelf();
     builder.RegisterComponentInHierarchy<UIPlayerDamageView>();
+    builder.RegisterComponentInHierarchy<UIPlayerAlertsView>();
+    builder.RegisterComponentInHierarchy<UIPlayerDeadView>();
     builder.RegisterComponentInHierarchy<UIPlayerInventoryView>();
     builder.RegisterComponentInHierarchy<UIPlayerStatsView>();
     builder.RegisterComponentInHierarchy<UIPlayerInputView>();
     builder.RegisterComponentInHierarchy<RespawnView>();
     builder.RegisterComponentInHierarchy<KPlayerCamera>();
     builder.Register<UIPlayerDamagePresenter>(Lifetime::Singleton);
+    builder.Register<UIPlayerAlertsPresenter>(Lifetime::Singleton);
+    // The online game binds its own death screen to the same interface.
+    builder.Register<UIPlayerDeadPresenter>(Lifetime::Singleton).As<IPlayerDeadPresenter>();
     builder.Register<UIPlayerInventoryPresenter>(Lifetime::Singleton);
     builder.Register<UIPlayerStatsPresenter>(Lifetime::Singleton);
     builder.Register<UIPlayerInputPresenter>(Lifetime::Singleton);

@@ -12,6 +12,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Slider.h"
 #include "harness/ObjectBuilder.h"
 
 namespace {
@@ -262,6 +263,47 @@ TEST(UiPointer, AClickHandlerThatThrowsIsLoggedAndTheReadGoesOn) {
     f.Step();
     EXPECT_TRUE(f.t.log->Contains(engine::LogLevel::Error, "no scene to load"));
     EXPECT_TRUE(f.interact.WasPressedThisFrame()) << "the touch after it was still read";
+}
+
+// A slider takes the value under the touch where it lands and follows it, clamped at its ends,
+// until it lifts; a touch that began elsewhere does not drag it.
+TEST(UiPointer, ASliderFollowsTheTouchThatBeganOnIt) {
+    OnScreenFixture f;
+    auto& slider = harness::ObjectBuilder("Sensitivity", &f.canvas.GetTransform())
+                       .With<engine::ui::Image>([](engine::ui::Image& image) {
+                           image.rect = {200, 400, 800, 60};
+                       })
+                       .With<engine::ui::Slider>([](engine::ui::Slider& s) {
+                           s.minValue = 0.05f;
+                           s.maxValue = 1.0f;
+                           s.value = 0.25f;
+                       })
+                       .Activate<engine::ui::Slider>();
+    std::vector<float> values;
+    auto changed = slider.OnValueChanged.Connect([&](float value) { values.push_back(value); });
+    auto& screen = f.input.GetTouchscreen();
+
+    screen.BeginTouch(0, {300, 430});
+    f.Step();
+    EXPECT_FLOAT_EQ(slider.GetValue(), 0.16875f) << "an eighth of the way";
+    screen.MoveTouch(0, {578.9474f, 800});
+    f.Step();
+    EXPECT_EQ(slider.GetValue(), 0.5f) << "off the slider vertically it still follows";
+    screen.MoveTouch(0, {5000, 430});
+    f.Step();
+    EXPECT_EQ(slider.GetValue(), 1.0f);
+    screen.EndTouch(0);
+    f.Step();
+    ASSERT_EQ(values.size(), 3u) << "one change per move";
+    EXPECT_FLOAT_EQ(values[0], 0.16875f);
+
+    screen.BeginTouch(1, {100, 430});
+    screen.MoveTouch(1, {300, 430});
+    screen.EndTouch(1);
+    slider.interactable = false;
+    screen.BeginTouch(2, {600, 430});
+    f.Step();
+    EXPECT_EQ(slider.GetValue(), 1.0f);
 }
 
 }  // namespace

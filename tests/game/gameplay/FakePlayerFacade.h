@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "game/characters/player/IPlayerFacade.h"
@@ -29,6 +30,7 @@ public:
     std::shared_ptr<game::InventoryController> inventory;
     std::vector<game::EntrancePresenter*> entrances;
     int respawns = 0;
+    std::vector<std::string> calls;
     int resets = 0;
 
     engine::Event<const std::shared_ptr<game::InventoryController>&>& OnInventoryInitializedEvent() override {
@@ -65,10 +67,28 @@ public:
     std::shared_ptr<game::InventoryController> GetInventoryController() const override { return inventory; }
     std::shared_ptr<game::PlayerPresenter> GetPlayerPresenter() const override { return presenter; }
     void ToggleEntrance(game::EntrancePresenter& entrance) override { entrances.push_back(&entrance); }
-    void AliveLoseAdrenaline() override {}
-    void AliveLoseLife() override {}
-    void Alive() override {}
-    void Defeat() override {}
+    // The revivals act on the bound presenter as the real facade does (its events then tell
+    // the revival); every call is noted in `calls`.
+    void AliveLoseAdrenaline() override {
+        calls.push_back("AliveLoseAdrenaline");
+        if (!presenter) return;
+        presenter->DecrementAdrenaline(1);
+        presenter->Alive();
+    }
+    void AliveLoseLife() override {
+        calls.push_back("AliveLoseLife");
+        if (!presenter) return;
+        presenter->DecrementLives(1);
+        presenter->Alive();
+    }
+    void Alive() override {
+        calls.push_back("Alive");
+        if (presenter) presenter->Alive();
+    }
+    void Defeat() override {
+        calls.push_back("Defeat");
+        defeat.Raise();
+    }
     void Respawn() override { ++respawns; }
     void Reset() override {
         ++resets;
