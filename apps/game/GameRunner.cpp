@@ -28,8 +28,6 @@ namespace {
 
 std::atomic<bool> g_quitRequested{false};
 
-constexpr const char* kBootstrapScene = "scenes/Bootstrap";
-
 // A run asked for S seconds stops at the first frame whose time reaches S. Frame times do not
 // add up exactly in binary (6 x 1/60 is 0.09999999999999999), so a tolerance far below one
 // frame keeps that frame from being missed.
@@ -138,7 +136,9 @@ bool GameRunner::Start() {
             _out << "start-up failed: the root scope could not be built (see the log)\n";
             return false;
         }
-        assets.LoadSceneNow(kBootstrapScene);
+        // The device starts in the first scene of the build: the bootstrap.
+        _bootstrapScene = assets.BuildSceneAddress(0);
+        assets.LoadSceneNow(_options.scene.empty() ? _bootstrapScene : _options.scene);
         if (_script) _script->Start();
     } catch (const std::exception& e) {
         _out << "start-up failed: " << e.what() << '\n';
@@ -154,7 +154,7 @@ void GameRunner::Frame() {
     _reporter->AfterFrame();
     if (_startingUp) {
         const engine::Scene* active = engine::SceneManager::Current().GetActiveScene();
-        _startingUp = active && active->IsValid() && active->GetAddress() == kBootstrapScene;
+        _startingUp = active && active->IsValid() && active->GetAddress() == _bootstrapScene;
     }
 }
 

@@ -1,6 +1,7 @@
 #include "game/app/GameTypes.h"
 
 #include "engine/anim/AnimTypes.h"
+#include "engine/assets/SceneBuildList.h"
 #include "engine/assets/TypeRegistry.h"
 #include "engine/audio/AudioTypes.h"
 #include "engine/input/InputTypes.h"
@@ -24,6 +25,7 @@ namespace game {
 
 void RegisterGameTypes(engine::TypeRegistry& registry) {
     // Engine modules, lowest first.
+    engine::RegisterAssetTypes(registry);
     engine::ui::RegisterUiTypes(registry);
     engine::render::RegisterRenderTypes(registry);
     engine::pool::RegisterPoolTypes(registry);
