@@ -18,6 +18,9 @@
 #include "game/app/GameLifetimeScope.h"
 #include "game/characters/CharactersTypes.h"
 #include "game/core/CoreTypes.h"
+#if GAME_DEBUG_TOOLS
+#include "game/debug/DebugTypes.h"
+#endif
 #include "game/gameplay/GameplayTypes.h"
 #include "game/online/OnlineTypes.h"
 
@@ -43,6 +46,9 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
     RegisterCharactersTypes(registry);
     RegisterGameplayTypes(registry);
     RegisterOnlineTypes(registry);
+#if GAME_DEBUG_TOOLS
+    RegisterDebugTypes(registry);
+#endif
     // The composition root.
     registry.RegisterComponent<GameLifetimeScope>();
     registry.RegisterDataAsset<GameLifetimeData>();
