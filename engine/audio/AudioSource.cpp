@@ -90,16 +90,16 @@ void AudioSource::SetTime(float seconds) {
     if (_state == PlayState::Playing) _anchorTime = Now();
 }
 
-void AudioSource::SetClip(AssetRef<AudioClip> value) {
+void AudioSource::SetClip(const AssetRef<AudioClip>& value) {
     Stop();
-    clip = std::move(value);
+    clip = value;
 }
 
 void AudioSource::SetClip(std::shared_ptr<AudioClip> value) {
     AssetRef<AudioClip> ref;
     if (value) ref.address = value->GetAddress();
     ref.asset = std::move(value);
-    SetClip(std::move(ref));
+    SetClip(ref);
 }
 
 void AudioSource::SetVolume(float value) { volume = Mathf::Clamp01(value); }

@@ -45,7 +45,9 @@ public:
 
     const AssetRef<AudioClip>& GetClip() const { return clip; }
     // A new clip stops what played.
-    void SetClip(AssetRef<AudioClip> value);
+    // Copied into the clip the source holds, so a pooled source that plays clip after clip reuses
+    // the room its address already takes.
+    void SetClip(const AssetRef<AudioClip>& value);
     void SetClip(std::shared_ptr<AudioClip> value);
     // Files may hold any number; what is heard is the clamped value.
     float GetVolume() const { return volume < 0.0f ? 0.0f : (volume > 1.0f ? 1.0f : volume); }

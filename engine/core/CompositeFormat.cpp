@@ -21,6 +21,12 @@ std::string TextArg::Format(size_t zeros) const {
 
 std::string FormatComposite(std::string_view format, std::span<const TextArg> args) {
     std::string out;
+    FormatCompositeInto(out, format, args);
+    return out;
+}
+
+void FormatCompositeInto(std::string& out, std::string_view format, std::span<const TextArg> args) {
+    out.clear();
     out.reserve(format.size() + 16);
     size_t i = 0;
     while (i < format.size()) {
@@ -63,7 +69,6 @@ std::string FormatComposite(std::string_view format, std::span<const TextArg> ar
         out += args[index].Format(zeros);
         i = j + 1;
     }
-    return out;
 }
 
 }  // namespace engine

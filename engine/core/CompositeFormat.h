@@ -37,5 +37,11 @@ std::string FormatComposite(std::string_view format, std::span<const TextArg> ar
 inline std::string FormatComposite(std::string_view format, std::initializer_list<TextArg> args) {
     return FormatComposite(format, std::span<const TextArg>(args.begin(), args.size()));
 }
+// The same, written over `out`: a text rebuilt again and again (a clock) keeps one buffer.
+void FormatCompositeInto(std::string& out, std::string_view format, std::span<const TextArg> args);
+inline void FormatCompositeInto(std::string& out, std::string_view format,
+                                std::initializer_list<TextArg> args) {
+    FormatCompositeInto(out, format, std::span<const TextArg>(args.begin(), args.size()));
+}
 
 }  // namespace engine

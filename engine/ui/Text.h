@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "engine/core/Fields.h"
@@ -18,7 +19,9 @@ public:
     Text() { color = Color{0.196f, 0.196f, 0.196f, 1.0f}; }
 
     const std::string& GetText() const { return text; }
-    void SetText(std::string value) { text = std::move(value); }
+    // Copied into the text already held, so a label rewritten with texts of one length (a clock,
+    // a counter) keeps its buffer.
+    void SetText(std::string_view value) { text.assign(value); }
 
     ENGINE_FIELDS_DERIVED(Text, Graphic, text, fontSize)
 };

@@ -372,3 +372,27 @@ TEST(SteadyFrame, SeekersAskingForPathsEveryFrameAllocateNothing) {
     }
     EXPECT_TRUE(t.log->Entries().size() == 1) << "only the build's line";
 }
+
+TEST(SteadyFrame, TheGameProgramInTheGameAllocatesNothing) {
+    harness::TempDirectory data("steady-frame");
+    app::RunnerOptions options;
+    options.dataDirectory = data.Path();
+    options.assetsDirectory = harness::AssetsDirectory();
+    options.script = "scripts/PressPlay";
+    std::ostringstream out;
+    app::GameRunner runner(options, out);
+    ASSERT_TRUE(runner.Start()) << out.str();
+    auto gameShown = [&] {
+        return out.str().find("scene scope: GameplayLifetimeScope built") != std::string::npos;
+    };
+    for (int i = 0; i < 600 && !gameShown(); ++i) runner.Frame();
+    ASSERT_TRUE(gameShown()) << out.str();
+    // Past the landing, the loot's spawn, the first footsteps and the monsters' first paths.
+    for (int i = 0; i < 600; ++i) runner.Frame();
+
+    // The game's frame, with the monsters walking their routes, opening doors and stepping on
+    // surfaces; the runner's own log lines of those events are text written as they happen.
+    engine::Application& app = runner.GetApplication();
+    EXPECT_EQ(SteadyAllocations([&] { app.Step(); }), 0u) << out.str();
+    EXPECT_FALSE(runner.IsOver());
+}

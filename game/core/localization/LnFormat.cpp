@@ -43,8 +43,14 @@ std::string LnFormat::EventStatLevel(const std::string& stats, int32_t level) {
 }
 
 std::string LnFormat::Time(int32_t hours, int32_t minutes) {
-    return engine::FormatComposite("<mspace=0.56em>{0:00}</mspace> : <mspace=0.56em>{1:00}</mspace>",
-                                   {hours, minutes});
+    std::string text;
+    TimeInto(text, hours, minutes);
+    return text;
+}
+
+void LnFormat::TimeInto(std::string& out, int32_t hours, int32_t minutes) {
+    engine::FormatCompositeInto(out, "<mspace=0.56em>{0:00}</mspace> : <mspace=0.56em>{1:00}</mspace>",
+                                {hours, minutes});
 }
 
 std::string LnFormat::Quota(int32_t current, int32_t max) {

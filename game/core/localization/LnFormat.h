@@ -25,6 +25,7 @@ public:
     static std::string Percents(float value);
     static std::string EventStatLevel(const std::string& stats, int32_t level);
     static std::string Time(int32_t hours, int32_t minutes);
+    static void TimeInto(std::string& out, int32_t hours, int32_t minutes);
     static std::string Quota(int32_t current, int32_t max);
     static std::string Duty(int32_t days);
     static std::string DaysLeft(int32_t days);

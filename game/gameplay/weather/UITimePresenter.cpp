@@ -19,7 +19,13 @@ void UITimePresenter::SetTime(float time) {
                                                       static_cast<float>(MinutesInHour));
     UITimeView* view = _view.Get();
     if (!view) return;
-    if (auto* text = view->Time()) text->SetText(LnFormat::Time(hours, minutes));
+    if (hours == _shownHours && minutes == _shownMinutes) return;
+    if (auto* text = view->Time()) {
+        LnFormat::TimeInto(_shown, hours, minutes);
+        text->SetText(_shown);
+        _shownHours = hours;
+        _shownMinutes = minutes;
+    }
 }
 
 }  // namespace game

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "engine/di/Lifetime.h"
 #include "engine/scene/Ref.h"
@@ -27,6 +28,10 @@ public:
 private:
     engine::Ref<UITimeView> _view;
     float _timeCycle = 24.0f;
+    // The minute on show: the clock's text is built again only when it changes, not every frame.
+    int32_t _shownHours = -1;
+    int32_t _shownMinutes = -1;
+    std::string _shown;
 };
 
 }  // namespace game
