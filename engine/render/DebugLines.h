@@ -36,7 +36,6 @@ public:
 
     // The lines on show, in the order drawn.
     const std::vector<DebugLine>& Lines() const { return _lines; }
-    void Clear() { _lines.clear(); }
 
 private:
     void DropExpired();
