@@ -192,7 +192,7 @@ TEST(TestMultiplayer, MissionFireHasTheCrewFiredAtTheComingMidnight) {
     s.h.app.Step();
     EXPECT_FALSE(game->GetMissionFired()->value) << "not before midnight";
     EXPECT_GE(weather->GetTime(), 23.5f);
-    // Half an hour of the clock: 12.5 s at the scene's speed, so well within a minute of frames.
+    // Half an hour of the clock passes in well under a minute of game time at the scene's speed.
     ASSERT_TRUE(s.h.app.StepUntil([&] { return game->GetMissionFired()->value; }, 60 * 60));
     EXPECT_EQ(dayChanges, 1) << "fired at the first midnight";
 }
