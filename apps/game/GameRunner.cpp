@@ -29,8 +29,6 @@ namespace {
 
 std::atomic<bool> g_quitRequested{false};
 
-constexpr const char* kBootstrapScene = "scenes/Bootstrap";
-
 // A run asked for S seconds stops at the first frame whose time reaches S. Frame times do not
 // add up exactly in binary (6 x 1/60 is 0.09999999999999999), so a tolerance far below one
 // frame keeps that frame from being missed.
@@ -149,7 +147,9 @@ bool GameRunner::Start() {
             _out << "start-up failed: the root scope could not be built (see the log)\n";
             return false;
         }
-        assets.LoadSceneNow(kBootstrapScene);
+        // The device starts in the first scene of the build: the bootstrap.
+        _bootstrapScene = assets.BuildSceneAddress(0);
+        assets.LoadSceneNow(_options.scene.empty() ? _bootstrapScene : _options.scene);
         if (_script) _script->Start();
     } catch (const std::exception& e) {
         _out << "start-up failed: " << e.what() << '\n';
@@ -165,7 +165,7 @@ void GameRunner::Frame() {
     _reporter->AfterFrame();
     if (_startingUp) {
         const engine::Scene* active = engine::SceneManager::Current().GetActiveScene();
-        _startingUp = active && active->IsValid() && active->GetAddress() == kBootstrapScene;
+        _startingUp = active && active->IsValid() && active->GetAddress() == _bootstrapScene;
     }
 }
 

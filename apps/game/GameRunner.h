@@ -56,6 +56,8 @@ private:
     // Declared after the application, so it ends before the asset database it is on.
     engine::Subscription _sceneLoadFailed;
     bool _startingUp = true;
+    // The first scene of the build, where start-up begins.
+    std::string _bootstrapScene;
     // Why start-up failed; empty while it has not.
     std::string _startUpFailure;
 };

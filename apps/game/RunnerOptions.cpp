@@ -58,6 +58,8 @@ std::string RunnerUsage() {
            "  --services H:P     the online services server (default: the device's setting, else "
            "127.0.0.1:7780)\n"
            "  --script ADDRESS   play an input script (an address such as scripts/Walk)\n"
+           "  --scene ADDRESS    start in this scene instead of the first of the build (a test scene\n"
+           "                     such as scenes/Debug)\n"
            "  --seed N           seed of the game's random draws (default 5489); a seed and a script\n"
            "                     give the same run every time\n"
            "  --help             this text\n";
@@ -138,6 +140,12 @@ std::optional<RunnerOptions> ParseRunnerOptions(const std::vector<std::string>& 
             if (!value(options.script)) return std::nullopt;
             if (options.script.empty()) {
                 error = "--script needs a script address";
+                return std::nullopt;
+            }
+        } else if (arg == "--scene") {
+            if (!value(options.scene)) return std::nullopt;
+            if (options.scene.empty()) {
+                error = "--scene needs a scene address";
                 return std::nullopt;
             }
         } else if (arg == "--seed") {

@@ -21,6 +21,8 @@ struct RunnerOptions {
     int32_t screenHeight = 1080;
     // The address of an input script to play from the first frame (empty: none).
     std::string script;
+    // The scene to start in (empty: the first scene of the build, the bootstrap).
+    std::string scene;
     // host:port of the online services server; empty: the device's setting, else the default.
     std::string servicesAddress;
     // Seeds the engine's random source: one seed and one script give one run.

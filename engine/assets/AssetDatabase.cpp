@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "engine/assets/ObjectTree.h"
+#include "engine/assets/SceneBuildList.h"
 #include "engine/assets/SceneLoadOperation.h"
 #include "engine/assets/TypeRegistry.h"
 #include "engine/core/Log.h"
@@ -366,6 +367,22 @@ Scene& AssetDatabase::ActivateScene(const assets::ParsedScene& parsed) {
 Scene& AssetDatabase::LoadSceneNow(const std::string& address) {
     const auto parsed = ParseScene(address);
     return ActivateScene(*parsed);
+}
+
+int32_t AssetDatabase::BuildSceneCount() {
+    return static_cast<int32_t>(LoadDataAsset<SceneBuildList>(SceneBuildList::Address)->scenes.size());
+}
+
+std::string AssetDatabase::BuildSceneAddress(int32_t buildIndex) {
+    const auto list = LoadDataAsset<SceneBuildList>(SceneBuildList::Address);
+    if (buildIndex < 0 || static_cast<size_t>(buildIndex) >= list->scenes.size())
+        throw ArgumentOutOfRangeException("No scene at build index " + std::to_string(buildIndex) +
+                                          " (the build has " + std::to_string(list->scenes.size()) + ")");
+    return list->scenes[static_cast<size_t>(buildIndex)].address;
+}
+
+Scene& AssetDatabase::LoadBuildSceneNow(int32_t buildIndex) {
+    return LoadSceneNow(BuildSceneAddress(buildIndex));
 }
 
 SceneLoadHandle AssetDatabase::LoadSceneAsync(const std::string& address, bool activateOnLoad, int priority) {

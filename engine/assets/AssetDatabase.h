@@ -82,6 +82,13 @@ public:
     // Loads, replaces the loaded scenes and activates at once; throws AssetException and
     // leaves the current scenes as they are when the file has problems.
     Scene& LoadSceneNow(const std::string& address);
+    // The scenes of the build (SceneBuildList, read once from its data asset): how many there
+    // are, and the address of one by index. Both throw AssetException when the list cannot be
+    // read; an index outside the list throws ArgumentOutOfRangeException.
+    int32_t BuildSceneCount();
+    std::string BuildSceneAddress(int32_t buildIndex);
+    // LoadSceneNow of the build scene at that index.
+    Scene& LoadBuildSceneNow(int32_t buildIndex);
     // Raised once for each asynchronous load that fails (in its load or its activation), with
     // its address and why, after the frame's loads advanced; the failure is logged already. A
     // program that cannot go on without a scene learns of it here.

@@ -54,10 +54,16 @@ public:
     void Press(Key key);
     void Release(Key key);
     bool IsKeyDown(Key key) const { return _down.test(static_cast<size_t>(key)); }
+    // Whether the key went down / up during the last read, also when it went back within it (a
+    // press and release queued between two frames is seen as both).
+    bool WasPressedThisFrame(Key key) const { return _pressedThisFrame.test(static_cast<size_t>(key)); }
+    bool WasReleasedThisFrame(Key key) const { return _releasedThisFrame.test(static_cast<size_t>(key)); }
 
 private:
     friend class InputSystem;
     std::bitset<static_cast<size_t>(Key::Count)> _down;
+    std::bitset<static_cast<size_t>(Key::Count)> _pressedThisFrame;
+    std::bitset<static_cast<size_t>(Key::Count)> _releasedThisFrame;
 };
 
 class Gamepad final : public InputDevice {

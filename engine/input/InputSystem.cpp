@@ -132,6 +132,12 @@ void InputSystem::Update() {
         LogCurrentException("[input] A handler before the input read");
     }
     BeginTouchFrame();
+    for (InputDevice* device : _deviceList)
+        if (device->GetKind() == DeviceKind::Keyboard) {
+            auto* keyboard = static_cast<Keyboard*>(device);
+            keyboard->_pressedThisFrame.reset();
+            keyboard->_releasedThisFrame.reset();
+        }
     // A vector read from the front, emptied (keeping its storage) once read: handlers may queue
     // more while it is read, and the steady frame allocates nothing.
     size_t read = 0;
@@ -158,9 +164,13 @@ void InputSystem::EvaluateActions() {
 
 void InputSystem::Apply(const DeviceEvent& event) {
     switch (event.kind) {
-        case DeviceEvent::Kind::Key:
-            static_cast<Keyboard*>(event.device)->_down.set(event.control, event.down);
+        case DeviceEvent::Kind::Key: {
+            auto* keyboard = static_cast<Keyboard*>(event.device);
+            if (keyboard->_down.test(event.control) != event.down)
+                (event.down ? keyboard->_pressedThisFrame : keyboard->_releasedThisFrame).set(event.control);
+            keyboard->_down.set(event.control, event.down);
             break;
+        }
         case DeviceEvent::Kind::Stick:
             static_cast<Gamepad*>(event.device)->_sticks[event.control] = event.value;
             break;

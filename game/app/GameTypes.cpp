@@ -1,6 +1,7 @@
 #include "game/app/GameTypes.h"
 
 #include "engine/anim/AnimTypes.h"
+#include "engine/assets/SceneBuildList.h"
 #include "engine/assets/TypeRegistry.h"
 #include "engine/audio/AudioTypes.h"
 #include "engine/input/InputTypes.h"
@@ -17,6 +18,9 @@
 #include "game/app/GameLifetimeScope.h"
 #include "game/characters/CharactersTypes.h"
 #include "game/core/CoreTypes.h"
+#if GAME_DEBUG_TOOLS
+#include "game/debug/DebugTypes.h"
+#endif
 #include "game/gameplay/GameplayTypes.h"
 #include "game/online/OnlineTypes.h"
 
@@ -24,6 +28,7 @@ namespace game {
 
 void RegisterGameTypes(engine::TypeRegistry& registry) {
     // Engine modules, lowest first.
+    engine::RegisterAssetTypes(registry);
     engine::ui::RegisterUiTypes(registry);
     engine::render::RegisterRenderTypes(registry);
     engine::pool::RegisterPoolTypes(registry);
@@ -41,6 +46,9 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
     RegisterCharactersTypes(registry);
     RegisterGameplayTypes(registry);
     RegisterOnlineTypes(registry);
+#if GAME_DEBUG_TOOLS
+    RegisterDebugTypes(registry);
+#endif
     // The composition root.
     registry.RegisterComponent<GameLifetimeScope>();
     registry.RegisterDataAsset<GameLifetimeData>();

@@ -74,6 +74,7 @@ TEST(GameProgram, RejectsBadArgumentsWithUsage) {
         {"--screen 100", "--screen needs WIDTHxHEIGHT"},
         {"--bogus", "unknown argument '--bogus'"},
         {"--script", "--script needs a value"},
+        {"--scene", "--scene needs a value"},
         // A duration that never ends would run forever; nor is NaN a duration.
         {"--seconds inf", "--seconds needs a number"},
         {"--seconds -inf", "--seconds needs a number"},

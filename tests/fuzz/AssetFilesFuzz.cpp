@@ -17,6 +17,7 @@
 #include "engine/assets/AssetRef.h"
 #include "engine/assets/DataAsset.h"
 #include "engine/assets/Instantiate.h"
+#include "engine/assets/SceneBuildList.h"
 #include "engine/assets/SceneLoadOperation.h"
 #include "engine/assets/TypeRegistry.h"
 #include "engine/core/Application.h"
@@ -162,6 +163,7 @@ struct FuzzApp {
         registry.RegisterComponent<FuzzLinker>();
         registry.RegisterDataAsset<FuzzData>();
         registry.RegisterDataAsset<FuzzOther>();
+        engine::RegisterAssetTypes(registry);
         db.SetRoot(Folder().Root());
     }
 

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "AssetTestTypes.h"
+#include "engine/assets/SceneBuildList.h"
+#include "engine/core/Exceptions.h"
 
 namespace assettest {
 namespace {
@@ -89,6 +91,42 @@ TEST(DatabaseRoot, DefaultsToTheEnvironmentsAssetFolder) {
         EXPECT_EQ(engine::AssetDatabase::Current().GetRoot(), "assets");
     }
     if (saved) ::setenv("ASSETS_DIR", restore.c_str(), 1);
+}
+
+TEST_F(Database, TheBuildListServesItsScenesByIndexAndLoadingOneReplacesTheLoadedScenes) {
+    engine::RegisterAssetTypes(engine::TypeRegistry::Current());
+    files.Write("scenes/First", R"({"name": "First", "objects": [{"name": "A"}]})");
+    files.Write("scenes/Second", R"({"name": "Second", "objects": [{"name": "B"}]})");
+    files.Write("data/SceneBuildList",
+                R"({"type": "SceneBuildList", "fields": {"scenes": ["scenes/First", "scenes/Second"]}})");
+    EXPECT_EQ(db.BuildSceneCount(), 2);
+    EXPECT_EQ(db.BuildSceneAddress(1), "scenes/Second");
+    db.LoadSceneNow("scenes/Second");
+    EXPECT_EQ(db.LoadBuildSceneNow(0).GetName(), "First");
+    ASSERT_EQ(scenes.GetLoadedScenes().size(), 1u);
+    EXPECT_EQ(scenes.GetActiveScene()->GetName(), "First");
+    for (int32_t index : {-1, 2})
+        EXPECT_THROW(db.BuildSceneAddress(index), engine::ArgumentOutOfRangeException);
+}
+
+TEST_F(Database, ABuildListWithoutAUsableSceneFailsToLoadAndSaysWhy) {
+    engine::RegisterAssetTypes(engine::TypeRegistry::Current());
+    struct Case {
+        const char* scenes;
+        const char* problem;
+    };
+    const std::vector<Case> cases = {
+        {"[]", "the build lists no scene"},
+        {R"(["scenes/Gone"])", "no scene at address 'scenes/Gone'"},
+        {"[null]", "a build scene names no scene"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scenes);
+        db.ClearCache();
+        files.Write("data/SceneBuildList",
+                    std::string(R"({"type": "SceneBuildList", "fields": {"scenes": )") + c.scenes + "}}");
+        EXPECT_NE(AssetError([&] { db.BuildSceneCount(); }).find(c.problem), std::string::npos);
+    }
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ void Repress(engine::input::Keyboard& k) {
 }
 void Nothing(engine::input::Keyboard&) {}
 
-TEST(Actions, PressedAndReleasedAreExactToTheFrame) {
+TEST(Actions, PressedAndReleasedAreExactToTheFrameForTheActionAndItsKey) {
     const std::vector<FrameCase> cases = {
         {"held for three frames",
          {{Press, true, true, false},
@@ -69,6 +69,10 @@ TEST(Actions, PressedAndReleasedAreExactToTheFrame) {
             EXPECT_EQ(jump.IsPressed(), c.frames[i].pressed);
             EXPECT_EQ(jump.WasPressedThisFrame(), c.frames[i].down);
             EXPECT_EQ(jump.WasReleasedThisFrame(), c.frames[i].up);
+            // The key itself tells the same edges as the action bound to it.
+            EXPECT_EQ(f.Keys().IsKeyDown(Key::Space), c.frames[i].pressed);
+            EXPECT_EQ(f.Keys().WasPressedThisFrame(Key::Space), c.frames[i].down);
+            EXPECT_EQ(f.Keys().WasReleasedThisFrame(Key::Space), c.frames[i].up);
         }
     }
 }
