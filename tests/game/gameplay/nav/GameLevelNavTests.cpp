@@ -14,7 +14,8 @@ using engine::Vector3;
 float Horizontal(const Vector3& a, const Vector3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
 // The game scene builds its navmesh when it starts: the ship, the ground outside and the
-// dungeon's hall and rooms are walkable, joined through their doorways.
+// dungeon's hall and rooms are walkable, joined through their doorways; the archive's gallery
+// and the foundry's ledge are for the player alone.
 TEST(GameLevelNav, TheDungeonsHallAndRoomsAreWalkableThroughTheirDoorways) {
     harness::GameHarness h;
     h.StartRoot();
@@ -36,6 +37,13 @@ TEST(GameLevelNav, TheDungeonsHallAndRoomsAreWalkableThroughTheirDoorways) {
         {"hall to the pump room", {0, 0, 64}, {11, 0, 66}, nullptr},
         {"hall to the vault", {0, 0, 62}, {1, 0, 77}, nullptr},
         {"store room to pump room", {-12, 0, 64}, {12, 0, 64}, nullptr},
+        // From where the dungeon's entrance sets the player down to every room beyond the first four.
+        {"arrival to the cistern", {0, 0, 61}, {18, 0, 62}, nullptr},
+        {"arrival to the archive", {0, 0, 61}, {-19, 0, 65}, nullptr},
+        {"arrival to under the archive's gallery", {0, 0, 61}, {-25, 0, 62}, nullptr},
+        {"arrival to the foundry", {0, 0, 61}, {-2, 0, 81}, nullptr},
+        {"arrival to the gallery", {0, 0, 61}, {-25, 3.5f, 64}, "The end cannot be reached"},
+        {"arrival to the ledge", {0, 0, 61}, {0, 3, 88.5f}, "The end cannot be reached"},
         {"outside into the ship", {5, 0, 15}, {-3, 0, -2}, nullptr},
         // The entrances carry the player between the outside and the dungeon; no way does.
         {"outside to the dungeon", {5, 0, 15}, {0, 0, 64}, "The end cannot be reached"},

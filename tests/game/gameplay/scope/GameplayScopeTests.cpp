@@ -168,12 +168,12 @@ TEST_F(GameplayScopeTest, UnitsPlacedInTheSceneAreInjectedAndRegisterOnTheirFirs
     EXPECT_TRUE(scope.playerView->HasPlayerCharacter());
     h.app.Step();
     EXPECT_EQ(units->GetPlayers()->Count(), 1u);
-    // Three doors, the two sides of the entrance, the market's sell point, the station's two
+    // Six doors, the two sides of the entrance, the market's sell point, the station's two
     // buttons, the terminal and the two chargers (template instances); the ship's air is a zone,
     // which has no register. The loot is the
     // loot system's: spawned on the first frame of the game, it registers on its own first frame,
     // the next one.
-    EXPECT_EQ(units->GetInteractables()->Count(), 11u);
+    EXPECT_EQ(units->GetInteractables()->Count(), 14u);
     EXPECT_EQ(units->GetItems()->Count(), 0u);
     h.app.Step();
     EXPECT_GT(units->GetItems()->Count(), 0u);
@@ -291,6 +291,10 @@ TEST_F(GameplayScopeTest, LootCarriedToTheMarketIsSoldForTheMission) {
     ASSERT_GE(spawned.size(), 2u) << "the first check fills the dungeon";
 
     auto database = container->Resolve<game::DatabaseService>();
+    // The two cheapest: a sale that meets the quota would start the next one from no profit.
+    std::sort(spawned.begin(), spawned.end(), [&](const auto& a, const auto& b) {
+        return database->GetInventoryItem(*a).Value() < database->GetInventoryItem(*b).Value();
+    });
     int32_t worth = 0;
     for (size_t i = 0; i < 2; ++i) {
         spawned[i]->GetTransform().SetPosition({3.5f + static_cast<float>(i), 0.3f, 2.0f});
@@ -301,6 +305,7 @@ TEST_F(GameplayScopeTest, LootCarriedToTheMarketIsSoldForTheMission) {
     auto mission = container->Resolve<game::MissionSystem>();
     const int32_t money = wallet->GetAmount();
     const int32_t profit = mission->GetModel().profit;
+    ASSERT_LT(profit + worth, mission->GetModel().quota);
     EXPECT_EQ(container->Resolve<game::GameService>()->GetCost()->GetValue(), worth);
 
     container->Resolve<game::IMarketFeature>()->Sell();
