@@ -13,6 +13,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
+#include "engine/nav/NavMeshObstacle.h"
 #include "engine/nav/PathPool.h"
 #include "engine/nav/Seeker.h"
 #include "engine/physics/Colliders.h"
@@ -272,6 +273,23 @@ void NavMeshService::CollectGeometry(const Scene& scene, const NavMeshSettings& 
             CollectCollider(*collider, (settings.walkableLayers & bit) != 0, minUp, out);
         }
     };
+    // Obstacles shape the mesh only: every active one of the scene, wherever it is.
+    std::vector<NavMeshObstacle*> obstacles;
+    scene.VisitRoots([&](GameObject& root) {
+        obstacles.clear();
+        root.GetComponentsInChildren<NavMeshObstacle>(obstacles);
+        for (const NavMeshObstacle* obstacle : obstacles) {
+            if (!obstacle->IsEnabled()) continue;
+            const Transform& transform = obstacle->GetTransform();
+            const Quaternion rotation = transform.GetRotation();
+            const Vector3 scale = transform.GetLossyScale();
+            const Vector3 half = obstacle->size * scale * 0.5f;
+            AddBox(out, transform.GetPosition() + rotation * (obstacle->center * scale),
+                   rotation * Vector3(std::abs(half.x), 0, 0), rotation * Vector3(0, std::abs(half.y), 0),
+                   rotation * Vector3(0, 0, std::abs(half.z)), false);
+        }
+        return false;
+    });
     if (settings.sources.empty()) {
         scene.VisitRoots([&](GameObject& root) {
             collect(root);

@@ -1,6 +1,7 @@
 #include "engine/nav/NavRegistration.h"
 
 #include "engine/assets/TypeRegistry.h"
+#include "engine/nav/NavMeshObstacle.h"
 #include "engine/nav/NavMeshSurface.h"
 #include "engine/nav/Seeker.h"
 
@@ -9,6 +10,7 @@ namespace engine::nav {
 void RegisterNavTypes(TypeRegistry& registry) {
     registry.RegisterComponent<NavMeshSurface>();
     registry.RegisterComponent<Seeker>();
+    registry.RegisterComponent<NavMeshObstacle>();
 }
 
 }  // namespace engine::nav

@@ -487,6 +487,7 @@ void PhysicsWorld::Add(Collider& collider) {
     const auto at =
         std::lower_bound(_colliders.begin(), _colliders.end(), &collider,
                          [](const Collider* a, const Collider* b) { return a->_sequence < b->_sequence; });
+    _shapeWatches.insert(_shapeWatches.begin() + (at - _colliders.begin()), WatchOf(collider));
     _colliders.insert(at, &collider);
     if (!collider._body) {
         collider._body = std::make_unique<ColliderBody>();
@@ -506,7 +507,11 @@ void PhysicsWorld::Remove(Collider& collider, bool raiseExits) {
         _impl->world.removeCollisionObject(&collider._body->object);
         collider._body->inBullet = false;
     }
-    _colliders.erase(std::remove(_colliders.begin(), _colliders.end(), &collider), _colliders.end());
+    if (const auto found = std::find(_colliders.begin(), _colliders.end(), &collider);
+        found != _colliders.end()) {
+        _shapeWatches.erase(_shapeWatches.begin() + (found - _colliders.begin()));
+        _colliders.erase(found);
+    }
     collider._world = nullptr;
     collider._inWorld = false;
     // Out of the world first, so that what the exit callbacks query no longer sees it.
@@ -520,21 +525,77 @@ void PhysicsWorld::Reinsert(Collider& collider) {
 
 // ---- mirroring poses
 
+PhysicsWorld::ShapeWatch PhysicsWorld::WatchOf(const Collider& c) {
+    // The shape fields lead each shape's class, one after another; where a compiler laid them
+    // out otherwise the watch falls back to comparing them one by one.
+    auto span = [](const auto& first, const auto& last) {
+        const auto* begin = reinterpret_cast<const std::byte*>(&first);
+        const auto* end = reinterpret_cast<const std::byte*>(&last) + sizeof(last);
+        ShapeWatch watch;
+        if (end > begin && static_cast<size_t>(end - begin) <= watch.seen.size()) {
+            watch.fields = begin;
+            watch.size = static_cast<uint32_t>(end - begin);
+            std::memcpy(watch.seen.data(), begin, watch.size);
+        }
+        return watch;
+    };
+    switch (c.Shape()) {
+        case ColliderShape::Box: {
+            const auto& box = static_cast<const BoxCollider&>(c);
+            return span(box.center, box.size);
+        }
+        case ColliderShape::Sphere: {
+            const auto& sphere = static_cast<const SphereCollider&>(c);
+            return span(sphere.center, sphere.radius);
+        }
+        case ColliderShape::Capsule: {
+            const auto& capsule = static_cast<const CapsuleCollider&>(c);
+            return span(capsule.center, capsule.direction);
+        }
+        case ColliderShape::Mesh:
+            break;
+    }
+    return {};
+}
+
 void PhysicsWorld::SyncTransforms() {
     // Shape fields are public and may be written without their setters: a few compares per
     // collider find that, so queries and the next contact pass see the new shape.
-    for (Collider* c : _colliders)
-        if (!c->_shapeDirty && ShapeFieldsMoved(*c)) {
+    for (size_t i = 0; i < _colliders.size(); ++i) {
+        Collider* c = _colliders[i];
+        ShapeWatch& watch = _shapeWatches[i];
+        bool moved = false;
+        if (watch.fields) {
+            moved = std::memcmp(watch.fields, watch.seen.data(), watch.size) != 0;
+            if (moved) std::memcpy(watch.seen.data(), watch.fields, watch.size);
+        } else {
+            moved = ShapeFieldsMoved(*c);
+        }
+        if (moved && !c->_shapeDirty) {
             c->_shapeDirty = true;
             c->_poseDirty = true;
             _dirty = true;
         }
-    const SceneManager* scenes = _app.FindModule<SceneManager>();
-    const uint64_t changes = scenes ? scenes->SpatialChangeCount() : 0;
-    if (!_dirty && changes == _mirroredChanges) return;
-    _mirroredChanges = changes;
-    _dirty = false;
-    for (size_t i = 0; i < _colliders.size(); ++i) SyncCollider(*_colliders[i]);
+    }
+    SceneManager* scenes = _app.FindModule<SceneManager>();
+    if (_dirty) {
+        // Colliders came, went or changed shape: everything is looked at, so the list of moved
+        // transforms is spent too.
+        _dirty = false;
+        if (scenes) scenes->TakeSpatialChanges([](Transform&) {});
+        for (size_t i = 0; i < _colliders.size(); ++i) SyncCollider(*_colliders[i]);
+        return;
+    }
+    if (!scenes || !scenes->HasSpatialChanges()) return;
+    // Only what moved, and what lies below it: a level's walls are not looked at again every
+    // time a body takes a step.
+    _movedColliders.clear();
+    scenes->TakeSpatialChanges([this](Transform& moved) {
+        moved.GetGameObject().GetComponentsInChildren<Collider>(_movedColliders);
+    });
+    for (Collider* c : _movedColliders)
+        if (c->_world == this && c->_inWorld) SyncCollider(*c);
+    _movedColliders.clear();
 }
 
 void PhysicsWorld::SyncCollider(Collider& c) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -124,9 +125,20 @@ private:
     std::unique_ptr<Impl> _impl;
     // Registered colliders in sequence order.
     std::vector<Collider*> _colliders;
+    // Beside each registered collider (same index): where its shape fields lie and their bytes
+    // when last looked at, so the check for fields written without their setters is a compare of
+    // a few bytes per collider. A mesh's watch has no bytes: its lists are compared instead.
+    struct ShapeWatch {
+        const std::byte* fields = nullptr;
+        uint32_t size = 0;
+        std::array<std::byte, 28> seen{};
+    };
+    std::vector<ShapeWatch> _shapeWatches;
+    static ShapeWatch WatchOf(const Collider& collider);
     uint64_t _nextSequence = 1;
     uint64_t _nextQueryStamp = 1;
-    uint64_t _mirroredChanges = ~uint64_t{0};
+    // The colliders below the transforms that moved since the last sync (kept to reuse its room).
+    std::vector<Collider*> _movedColliders;
     bool _dirty = true;
     bool _queriesHitTriggers = true;
     std::array<LayerMask, LayerCount> _collisionMasks;

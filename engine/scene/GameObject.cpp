@@ -35,7 +35,7 @@ void GameObject::SetLayer(int32_t layer) {
     }
     if (_layer == layer) return;
     _layer = layer;
-    _manager->NoteSpatialChange();
+    _manager->NoteSpatialChange(GetTransform());
 }
 
 Component& GameObject::AddComponent(std::shared_ptr<Component> component) {

@@ -193,6 +193,18 @@ void SceneManager::EndBatch() {
 
 size_t SceneManager::LiveComponentCount() const { return _live.size() - _liveHoles; }
 
+void SceneManager::NoteSpatialChange(Transform& changed) {
+    if (changed._spatiallyNoted) return;
+    changed._spatiallyNoted = true;
+    // Nothing may be taking the list (no physics in this scene): the destroyed are dropped now
+    // and then, so it stays as long as the live transforms at most, twice over.
+    if (_spatialChanges.size() >= _spatialChangesCompactAt) {
+        std::erase_if(_spatialChanges, [](const Ref<Transform>& noted) { return !noted; });
+        _spatialChangesCompactAt = std::max<size_t>(256, _spatialChanges.size() * 2);
+    }
+    _spatialChanges.emplace_back(changed);
+}
+
 void SceneManager::OnComponentAttached(Component& component) {
     GameObject& go = component.GetGameObject();
     if (_batchDepth > 0) {

@@ -6,7 +6,9 @@
 
 #include "engine/core/Application.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Ref.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Transform.h"
 
 namespace engine {
 
@@ -68,11 +70,23 @@ public:
 
     size_t LiveComponentCount() const;
 
-    // Bumped whenever any transform's local values or parent, or any object's layer, change.
-    // Modules that mirror object poses (the physics world) compare it to skip a resync when
-    // nothing moved.
-    uint64_t SpatialChangeCount() const { return _spatialChanges; }
-    void NoteSpatialChange() { ++_spatialChanges; }
+    // The transforms whose local values or parent, or whose object's layer, changed since the
+    // list was last taken, each once. The module that mirrors object poses (the physics world)
+    // resyncs only those and what lies below them, not every object at every query.
+    bool HasSpatialChanges() const { return !_spatialChanges.empty(); }
+    size_t NotedSpatialChanges() const { return _spatialChanges.size(); }
+    void NoteSpatialChange(Transform& changed);
+    // Visits each noted transform still alive, then starts a new list. The visit must not move
+    // transforms (what it would note is lost with the list).
+    template <class Visit>
+    void TakeSpatialChanges(Visit&& visit) {
+        for (const Ref<Transform>& noted : _spatialChanges)
+            if (Transform* transform = noted.Get()) {
+                transform->_spatiallyNoted = false;
+                visit(*transform);
+            }
+        _spatialChanges.clear();
+    }
 
     // Called by GameObject and Component.
     void OnComponentAttached(Component& component);
@@ -120,7 +134,8 @@ private:
     std::vector<Ref<GameObject>> _batchCreated;
     std::vector<std::shared_ptr<Object>> _graveyard;
     bool _tearingDown = false;
-    uint64_t _spatialChanges = 0;
+    std::vector<Ref<Transform>> _spatialChanges;
+    size_t _spatialChangesCompactAt = 256;
 };
 
 template <class T>

@@ -13,7 +13,7 @@ namespace engine {
 
 void Transform::Changed() {
     ++_version;
-    if (HasGameObject()) GetGameObject().GetManager().NoteSpatialChange();
+    if (!_spatiallyNoted && HasGameObject()) GetGameObject().GetManager().NoteSpatialChange(*this);
 }
 
 void Transform::SetLocalPosition(const Vector3& position) {

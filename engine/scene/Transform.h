@@ -72,6 +72,8 @@ private:
     Quaternion _localRotation{1.0f, 0.0f, 0.0f, 0.0f};
     Vector3 _localScale{1.0f, 1.0f, 1.0f};
     uint64_t _version = 0;
+    // On the scene manager's list of spatial changes (once until the list is taken).
+    bool _spatiallyNoted = false;
 };
 
 }  // namespace engine

@@ -63,11 +63,11 @@ public:
     int TriggerCount() const { return _triggerCount; }
     // A recorded trigger, none once it is destroyed.
     engine::physics::Collider* TriggerCollider(int index) const;
+    // The first recorded trigger whose object's layer, as a one-layer mask, is the water mask.
+    engine::physics::Collider* WaterCollider() const;
 
 private:
     engine::physics::Collider* FirstInteraction();
-    // The first recorded trigger whose object's layer, as a one-layer mask, is the water mask.
-    engine::physics::Collider* WaterCollider() const;
 
     engine::Ref<engine::motor::CharacterMotor> _motor;
     const CharacterControllerData& _data;

@@ -91,6 +91,15 @@ bool SwimmingState::TryEnterSwimmingState() {
     return true;
 }
 
-bool SwimmingState::HasLeftWater() { return !_waterZone || _casts.TryExitWaterZone(ReferencePosition()); }
+bool SwimmingState::HasLeftWater() {
+    engine::physics::Collider* water = _waterZone.Get();
+    if (!water) return true;
+    if (_casts.TryExitWaterZone(ReferencePosition())) return true;
+    // No water recorded at all (the body was moved away, by a teleport or a platform, between
+    // two contact passes): the water it swims in decides, so it does not swim on in the air.
+    if (_casts.WaterCollider()) return false;
+    const Vector3 reference = ReferencePosition();
+    return vec::SqrMagnitude(water->ClosestPoint(reference) - reference) >= CharacterCasts::InsideEpsilonSq;
+}
 
 }  // namespace game

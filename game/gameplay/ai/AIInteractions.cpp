@@ -1,5 +1,6 @@
 #include "game/gameplay/ai/AIInteractions.h"
 
+#include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/math/Math.h"
 #include "engine/physics/Collider.h"
@@ -14,8 +15,20 @@
 
 namespace game {
 
+namespace {
+
+// Room for the doors one monster has open at once; more only grow the list.
+constexpr size_t kPendingDoors = 4;
+
+}  // namespace
+
 AIInteractions::AIInteractions(AIAgent& agent, std::shared_ptr<InteractableRegister> interactables)
-    : _agent(agent), _data(agent.GetData()), _interactables(std::move(interactables)) {}
+    : _agent(agent),
+      _data(agent.GetData()),
+      _interactables(std::move(interactables)),
+      _pending(std::make_shared<PendingCloses>()) {
+    _pending->doors.reserve(kPendingDoors);
+}
 
 void AIInteractions::Execute() {
     _ray.origin = _agent.GetPosition() + engine::vec::Up * DefaultHeightOffset;
@@ -43,14 +56,44 @@ bool AIInteractions::TryInteractWithDoor(UnitView& unit) {
     const std::shared_ptr<BoolStatsModel>& state = ContainerExtensions::GetState(stats);
     if (state->GetValue()) return false;
     state->Change(true);
-    engine::Log::Info("[AIInteractions] '" + _agent.GetName() + "' opened '" + unit.GetName() + "'");
-    if (engine::RoutineHost* host = _agent.GetRoutineHost()) host->StartRoutine(TryCloseDoorRoutine(state));
+    // Written into one kept buffer: a monster using a door is part of the steady frame.
+    _message.clear();
+    _message.append("[AIInteractions] '")
+        .append(_agent.GetName())
+        .append("' opened '")
+        .append(unit.GetName());
+    _message.push_back('\'');
+    engine::Log::Info(_message);
+    engine::RoutineHost* host = _agent.GetRoutineHost();
+    if (!host) return true;
+    _pending->doors.push_back({state, host->GetApplication().GetClock().time + CloseDoorDelay});
+    if (!_closerStarted) {
+        _closerStarted = true;
+        host->StartRoutine(TryCloseDoorRoutine(_pending, &host->GetApplication()));
+    }
     return true;
 }
 
-engine::Routine AIInteractions::TryCloseDoorRoutine(std::shared_ptr<BoolStatsModel> doorStateModel) {
-    co_await engine::WaitForSeconds(CloseDoorDelay);
-    if (doorStateModel->GetValue()) doorStateModel->Change(false);
+engine::Routine AIInteractions::TryCloseDoorRoutine(std::shared_ptr<PendingCloses> pending,
+                                                    engine::Application* app) {
+    for (;;) {
+        co_await engine::NextFrame();
+        if (pending->doors.empty()) continue;
+        const double now = app->GetClock().time;
+        auto& doors = pending->doors;
+        // In the order they were opened; a close may open or close other doors' stats, never
+        // this list.
+        for (size_t i = 0; i < doors.size();) {
+            // A hair of slack: the clock's sum of frames lands on the deadline up to a rounding.
+            if (now + 1e-6 < doors[i].at) {
+                ++i;
+                continue;
+            }
+            const std::shared_ptr<BoolStatsModel> state = std::move(doors[i].state);
+            doors.erase(doors.begin() + static_cast<std::ptrdiff_t>(i));
+            if (state->GetValue()) state->Change(false);
+        }
+    }
 }
 
 }  // namespace game

@@ -8,9 +8,11 @@
 #include "NavLevel.h"
 #include "engine/assets/AssetException.h"
 #include "engine/assets/FieldContext.h"
+#include "engine/nav/NavMeshObstacle.h"
 #include "engine/nav/NavMeshService.h"
 #include "engine/nav/NavMeshSurface.h"
 #include "engine/nav/PathPool.h"
+#include "engine/physics/Physics.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
 #include "harness/PhysicsScene.h"
@@ -326,6 +328,49 @@ TEST_F(NavMeshTest, SourcesLimitTheBuildToTheirHierarchies) {
     EXPECT_EQ(Search({-8, 0, -3}, {15, 0, 0})->GetError(), "The end is not near the navmesh");
     EXPECT_EQ(Search({-8, 0, -3}, {0, 0, 20})->GetError(), "The end is not near the navmesh");
     EXPECT_FALSE(navtest::CrossesOnlyThroughDoor(Search({-2, 0, -3.5f}, {2, 0, -3.5f})->GetVectorPath()));
+}
+
+}  // namespace
+
+namespace {
+
+// An obstacle shapes the mesh without a collider: one filling the door gap (turned with its
+// object, outside the sources) cuts the rooms apart like a closed door; a disabled or inactive
+// one does not, and nothing collides with it.
+TEST(NavMeshObstacle, KeepsPathsOutOfItsBoxWithoutColliding) {
+    struct Case {
+        const char* name;
+        bool enabled;
+        bool active;
+        bool blocks;
+    };
+    const Case cases[] = {
+        {"enabled", true, true, true},
+        {"disabled", false, true, false},
+        {"inactive", true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        harness::PhysicsApp fresh;
+        NavMeshService& mesh = NavMeshService::Of(fresh.app);
+        navtest::BuildLevel();
+        engine::GameObject& object = engine::GameObject::Create("DoorSwing");
+        object.GetTransform().SetPosition({0, 0, 0});
+        object.GetTransform().SetRotation(engine::quat::Euler(0, 90, 0));
+        auto& obstacle = object.AddComponent<engine::nav::NavMeshObstacle>();
+        // In the object's axes: 2 m across the gap once turned a quarter round.
+        obstacle.center = {0, 1.5f, 0};
+        obstacle.size = {2.0f, 3.0f, 0.4f};
+        obstacle.SetEnabled(c.enabled);
+        object.SetActive(c.active);
+        engine::nav::NavMeshSettings settings = navtest::Settings();
+        settings.sources = {"Rooms", "WallSouth", "WallNorth"};
+        ASSERT_TRUE(mesh.Build(*engine::SceneManager::Current().GetActiveScene(), settings));
+        PathHandle path = mesh.CreatePath({-8, 0, -3}, {8, 0, 3});
+        mesh.Search(*path);
+        EXPECT_EQ(path->HasError(), c.blocks) << path->GetError();
+        EXPECT_FALSE(engine::physics::Physics::Raycast({-3, 1.5f, 0}, {1, 0, 0}, 6.0f));
+    }
 }
 
 }  // namespace

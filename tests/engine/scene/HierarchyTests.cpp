@@ -121,3 +121,32 @@ TEST(Hierarchy, LayerOutsideTheRangeIsRejected) {
 }
 
 }  // namespace
+
+namespace {
+
+// What moved is noted for the module that mirrors poses; in a scene where none takes the list
+// (no physics), objects spawned, moved and destroyed for a long time do not make it grow.
+TEST(Hierarchy, MovesNotedWithNobodyTakingThemStayBounded) {
+    harness::TestApp t;
+    auto& scenes = engine::SceneManager::Current();
+    GameObject& kept = GameObject::Create("Kept");
+    for (int frame = 0; frame < 200; ++frame) {
+        kept.GetTransform().SetPosition({static_cast<float>(frame), 0, 0});
+        for (int i = 0; i < 50; ++i) {
+            GameObject& spark = GameObject::Create("Spark");
+            spark.GetTransform().SetPosition({0, static_cast<float>(i), 0});
+            engine::Object::Destroy(&spark);
+        }
+        t.app.Step();
+    }
+    EXPECT_LT(scenes.NotedSpatialChanges(), 600u) << "10,000 short-lived objects moved once each";
+
+    // Taking the list visits each live transform once, however often it moved.
+    kept.GetTransform().SetPosition({1, 2, 3});
+    int visits = 0;
+    scenes.TakeSpatialChanges([&](engine::Transform& moved) { visits += &moved == &kept.GetTransform(); });
+    EXPECT_EQ(visits, 1);
+    EXPECT_FALSE(scenes.HasSpatialChanges());
+}
+
+}  // namespace

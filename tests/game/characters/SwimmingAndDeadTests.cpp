@@ -103,24 +103,33 @@ TEST_F(Water, TheWaterSurfaceHoldsABodyThatDoesNotJump) {
     EXPECT_LT(body.reference.GetPosition().y, 1.5f + 1e-3f);
 }
 
-TEST_F(Water, ASwimmingBodyThatRecordsNoWaterStaysSwimming) {
-    Pool();
-    Body body({6.0f, Resting(), 0.0f}, data);
-    body.Frame(t.app);
-    ASSERT_TRUE(Swimming(body));
-    body.motor.SetPosition({-10.0f, Resting(), 0.0f});
-    body.Frame(t.app, 10);
-    EXPECT_EQ(body.casts.TriggerCount(), 0);
-    EXPECT_TRUE(Swimming(body));
+// Moved away (a teleport), the body stops swimming even though no water is recorded any more to
+// test against; moved within its water, it swims on.
+TEST_F(Water, ASwimmingBodyMovedWithNoWaterRecordedSwimsOnlyInItsWater) {
+    const struct {
+        const char* what;
+        float x;
+        bool swims;
+    } cases[] = {{"out of the pool", -10.0f, false}, {"elsewhere in the pool", 8.0f, true}};
+    for (const auto& c : cases) {
+        harness::PhysicsApp app;
+        harness::Floor();
+        Pool();
+        Body body({6.0f, Resting(), 0.0f}, data);
+        body.Frame(app.app);
+        ASSERT_TRUE(Swimming(body)) << c.what;
+        body.motor.SetPosition({c.x, Resting(), 0.0f});
+        body.Frame(app.app);
+        EXPECT_EQ(Swimming(body), c.swims) << c.what;
+    }
 }
 
 TEST_F(Water, ADestroyedWaterCountsAsLeft) {
     auto& water = Pool();
-    Body body({6.0f, Resting(3.0f), 0.0f}, data);
-    body.type.swimming.SetWaterZone(&water);
-    body.type.machine.TransitionTo(body.type.swimming);
+    Body body({6.0f, Resting(), 0.0f}, data);
     body.Frame(t.app);
     ASSERT_TRUE(Swimming(body));
+    ASSERT_EQ(body.type.swimming.GetWaterCollider(), &water);
     engine::Object::Destroy(&water.GetGameObject());
     body.input.jumpHeld = true;
     body.Frame(t.app, 3);

@@ -8,6 +8,7 @@
 #include "FakePlayerFacade.h"
 #include "GameplayFixture.h"
 #include "engine/assets/AssetDatabase.h"
+#include "engine/time/Time.h"
 #include "game/core/localization/Ln.h"
 #include "game/core/localization/LnFormat.h"
 #include "game/core/presenters/PlayerPresenter.h"
@@ -422,6 +423,24 @@ TEST(MissionPresenter, BannersWaitWhileTheLocalPlayerLiesDead) {
     f.presenter->ShowFired();
     EXPECT_EQ(f.showDay->runs, 1);
     EXPECT_EQ(f.showFired->runs, 2);
+}
+
+// The delay between the complete banner and its hiding is game time: a pause (an advert, the
+// settings screen) holds it, and it goes on from where it stood when the game resumes.
+TEST(MissionPresenter, TheCompletionDelayStandsStillWhileTheGameIsPaused) {
+    MissionFixture f;
+    f.mission->StartGame(1);
+    f.presenter->ShowComplete();
+    f.showComplete->Complete();
+    f.Frame(60 * 4);
+    engine::Time::SetTimeScale(0.0f);
+    f.Frame(60 * 10);
+    EXPECT_EQ(f.hideComplete->runs, 0);
+    engine::Time::SetTimeScale(1.0f);
+    f.Frame(60 * 1 - 2);
+    EXPECT_EQ(f.hideComplete->runs, 0);
+    f.Frame(4);
+    EXPECT_EQ(f.hideComplete->runs, 1);
 }
 
 TEST(MissionPresenter, TheBoardFollowsTheStats) {

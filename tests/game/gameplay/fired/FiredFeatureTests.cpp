@@ -5,12 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/AssetDatabase.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/di/Container.h"
 #include "engine/math/Math.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/time/Time.h"
 #include "game/characters/player/PlayerCharacterView.h"
 #include "game/core/presenters/PlayerPresenter.h"
@@ -18,6 +21,9 @@
 #include "game/core/services/CoroutinesService.h"
 #include "game/core/utils/Vector3Extensions.h"
 #include "game/gameplay/fired/FiredFeature.h"
+#include "game/gameplay/fired/FiredView.h"
+#include "game/gameplay/scope/GameplayLifetimeScope.h"
+#include "harness/GameHarness.h"
 #include "harness/UnitWorld.h"
 
 namespace {
@@ -369,6 +375,33 @@ TEST(FiredFeature, ARestartOrDisposeStopsTheSequenceUnderWay) {
         EXPECT_LE(game::Vector3Extensions::DistancePlain(s.ship->GetPosition(), home),
                   s.data->shipMinFinishDistance);
     }
+}
+
+// In the game scene the ship and its beam are out of sight until the crew is fired; then the
+// ship shows when it sets off and the beam when it fires.
+TEST(FiredFeature, TheGameScenesShipAndBeamShowOnlyWhenTheyCome) {
+    harness::GameHarness h;
+    h.StartRoot();
+    engine::AssetDatabase::Current().LoadSceneNow("scenes/Game");
+    auto* scope = engine::FindObjectOfType<game::GameplayLifetimeScope>();
+    ASSERT_TRUE(scope && scope->IsBuilt());
+    h.app.StepFrames(2);
+    const auto view = scope->GetContainer()->Resolve<game::FiredView>();
+    const GameObject& ship = view->SpaceShip()->GetGameObject();
+    const GameObject& beam = view->BeamView()->GetGameObject();
+    EXPECT_FALSE(ship.ActiveInHierarchy());
+    EXPECT_FALSE(beam.ActiveInHierarchy());
+
+    scope->GetContainer()->Resolve<FiredFeature>()->StartFiring();
+    h.app.StepFrames(60 * 5 + 2);  // the ship's start delay
+    EXPECT_TRUE(ship.ActiveInHierarchy());
+    EXPECT_FALSE(beam.ActiveInHierarchy());
+    int frames = 0;
+    while (!beam.ActiveInHierarchy() && frames < 60 * 30) {
+        h.app.Step();
+        ++frames;
+    }
+    EXPECT_TRUE(beam.ActiveInHierarchy());
 }
 
 }  // namespace

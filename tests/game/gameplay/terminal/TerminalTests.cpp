@@ -13,11 +13,13 @@
 #include "engine/di/Container.h"
 #include "engine/math/Math.h"
 #include "engine/scene/SceneManager.h"
+#include "game/characters/camera/KPlayerInteractionRaycast.h"
 #include "game/characters/player/IPlayerFacade.h"
 #include "game/core/localization/Ln.h"
 #include "game/core/localization/LnFormat.h"
 #include "game/core/presenters/PlayerPresenter.h"
 #include "game/core/units/UnitService.h"
+#include "game/core/units/UnitView.h"
 #include "game/gameplay/flow/SingleStorageService.h"
 #include "game/gameplay/scope/GameplayLifetimeScope.h"
 #include "game/gameplay/shop/ProgressionService.h"
@@ -124,6 +126,34 @@ TEST(Terminal, OpeningShowsTheBalanceWithTheLoginSoundAndTellsOnce) {
     w.wallet->Decrement(45);
     EXPECT_EQ(w.view->BalanceText()->GetText(), game::LnFormat::Income(75));
     EXPECT_EQ(w.h.log->Count(engine::LogLevel::Error), 0u);
+}
+
+// The interaction ray is cast level from the player's eyes (1.65 m up): a player standing in front
+// of any of the ship's usable things and facing it reaches it, the terminal too.
+TEST(Terminal, EveryUsableThingOnTheShipMeetsTheLevelRayOfAPlayerFacingIt) {
+    struct Case {
+        const char* unit;
+        engine::Vector3 eye;
+        engine::Vector3 facing;
+    };
+    const Case cases[] = {
+        {"Terminal", {-4.5f, 1.65f, 2.3f}, {0.0f, 0.0f, 1.0f}},
+        {"OxygenCharger", {-4.5f, 1.65f, -1.0f}, {-1.0f, 0.0f, 0.0f}},
+        {"EnergyCharger", {-4.5f, 1.65f, 1.0f}, {-1.0f, 0.0f, 0.0f}},
+        {"SellPoint", {4.6f, 1.65f, 2.0f}, {1.0f, 0.0f, 0.0f}},
+        {"CloseButton", {1.1f, 1.65f, 3.0f}, {0.0f, 0.0f, 1.0f}},
+        {"OpenButton", {-1.1f, 1.65f, 3.0f}, {0.0f, 0.0f, 1.0f}},
+    };
+    World w;
+    game::KPlayerInteractionRaycast ray(
+        engine::AssetDatabase::Current().LoadDataAsset<game::PlayerRaycastData>("data/PlayerRaycastData"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.unit);
+        ray.Raycast(c.eye, c.facing);
+        const game::UnitView* receiver = ray.GetReceiver();
+        ASSERT_TRUE(receiver);
+        EXPECT_EQ(receiver->GetName(), c.unit);
+    }
 }
 
 TEST(Terminal, EveryNavigationButtonClicksBeforeItActs) {

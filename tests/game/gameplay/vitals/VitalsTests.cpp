@@ -7,12 +7,17 @@
 
 #include "../FakePlayerFacade.h"
 #include "../GameplayFixture.h"
+#include "engine/assets/AssetDatabase.h"
 #include "engine/core/Exceptions.h"
+#include "engine/di/Container.h"
 #include "engine/render/Light.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/time/Time.h"
 #include "game/characters/inventory/InventoryFactory.h"
+#include "game/characters/player/ILocalPlayer.h"
 #include "game/characters/player/IPlayerCharacter.h"
 #include "game/characters/player/IPlayerCharacterFactory.h"
+#include "game/characters/player/IPlayerFacade.h"
 #include "game/characters/player/PlayerCharacterView.h"
 #include "game/core/catalogue/BookDatabaseService.h"
 #include "game/core/catalogue/DatabaseService.h"
@@ -28,10 +33,12 @@
 #include "game/core/units/UnitFactories.h"
 #include "game/core/units/UnitRegisters.h"
 #include "game/gameplay/energy/EnergyService.h"
+#include "game/gameplay/scope/GameplayLifetimeScope.h"
 #include "game/gameplay/vitals/DamageSystem.h"
 #include "game/gameplay/vitals/EnergySystem.h"
 #include "game/gameplay/vitals/OxygenSystem.h"
 #include "game/gameplay/vitals/StaminaSystem.h"
+#include "harness/GameHarness.h"
 #include "harness/UnitWorld.h"
 
 namespace {
@@ -425,6 +432,35 @@ TEST(DamageSystem, ReachesTheLocalPlayerAndMonstersOnly) {
     system.Dispose();
     system.Damage(&local, &monster, 5.0f);
     EXPECT_EQ(monsterAttackers.size(), 1u);
+}
+
+// In the game scene the ship's oxygenated zone is read in the body's physics step: leaving it turns
+// the oxygen use on at the next physics step, not before, and coming back aboard turns it off the
+// same way.
+TEST(OxygenatedZoneSystem, TheShipsZoneCountsFromTheNextPhysicsStep) {
+    harness::GameHarness h;
+    h.StartRoot();
+    engine::AssetDatabase::Current().LoadSceneNow("scenes/Game");
+    auto* scope = engine::FindObjectOfType<game::GameplayLifetimeScope>();
+    ASSERT_TRUE(scope && scope->IsBuilt());
+    h.app.StepFrames(2);
+    const auto& container = scope->GetContainer();
+    const auto presenter = container->Resolve<game::IPlayerFacade>()->GetPlayerPresenter();
+    ASSERT_TRUE(presenter);
+    const auto& useOxygen = ContainerExtensions::GetUseOxygen(presenter->Model->stats);
+    EXPECT_FALSE(useOxygen->value) << "aboard";
+
+    const auto local = container->Resolve<game::ILocalPlayer>();
+    for (const bool outside : {true, false}) {
+        SCOPED_TRACE(outside ? "leaving" : "coming back");
+        local->Teleport(outside ? engine::Vector3(0.0f, 0.05f, 12.0f) : engine::Vector3(0.0f, 0.05f, -2.0f));
+        const double steppedAt = h.app.GetClock().fixedTime;
+        while (h.app.GetClock().fixedTime == steppedAt) {
+            EXPECT_EQ(useOxygen->value, !outside) << "no physics step yet";
+            h.app.Step();
+        }
+        EXPECT_EQ(useOxygen->value, outside);
+    }
 }
 
 }  // namespace
