@@ -473,3 +473,36 @@ TEST(MissionPresenter, TheBoardFollowsTheStats) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a client's mission system does with the host's records: it writes the banner texts and
+// runs the banners itself, and hears the ends of the fired banner and of the complete display.
+TEST(MissionPresenter, TheBannersRunFromRecordsWithoutAMissionSystem) {
+    MissionFixture f;
+    std::vector<std::string> heard;
+    auto fired = f.presenter->OnShowFiredFinishedEvent.Connect([&] { heard.push_back("fired finished"); });
+    auto hide =
+        f.presenter->OnHideCompleteStartedEvent.Connect([&] { heard.push_back("hide complete started"); });
+
+    f.presenter->UpdateMissionDayUi({4, 300, 120, 2});
+    EXPECT_EQ(f.ui->Quota()->GetText(), game::LnFormat::Quota(120, 300));
+    EXPECT_EQ(f.ui->Day()->GetText(), game::LnFormat::Day(4));
+    EXPECT_EQ(f.ui->DaysLeft()->GetText(), game::LnFormat::DaysLeft(2));
+    f.presenter->ShowDay();
+    EXPECT_EQ(f.showDay->runs, 1);
+
+    f.presenter->UpdateMissionCompleteUi(7);
+    EXPECT_EQ(f.ui->Duty()->GetText(), game::LnFormat::Duty(7));
+    f.presenter->ShowComplete();
+    f.showComplete->Complete();
+    f.app.StepFrames(static_cast<int64_t>(f.data->delayCompleteAction * 60.0f) + 2);
+    EXPECT_EQ(heard, (std::vector<std::string>{"hide complete started"}));
+    EXPECT_EQ(f.hideComplete->runs, 1);
+
+    f.presenter->ShowFired();
+    f.showFired->Complete();
+    EXPECT_EQ(heard, (std::vector<std::string>{"hide complete started", "fired finished"}));
+}
+
+}  // namespace

@@ -315,6 +315,22 @@ TEST(WeatherSystem, TheDungeonKeepsTheClockButNotTheSky) {
     EXPECT_NEAR(f.background->IndoorSource()->GetVolume(), 0.0f, 1e-4f);
 }
 
+// A spectator shows the dungeon or the street of the player it follows, whatever its own
+// player's stat says.
+TEST(WeatherSystem, AnotherPlayersDungeonStatCanBeAppliedDirectly) {
+    WeatherFixture f;
+    f.weather->StartGame(12.0f);
+    game::BoolStatsModel followed;
+    followed.value = true;
+    f.weather->SetInDungeon(followed);
+    EXPECT_FALSE(f.outdoor->ActiveSelf());
+    EXPECT_EQ(f.camera->GetClearFlags(), CameraClearFlags::SolidColor);
+    followed.value = false;
+    f.weather->SetInDungeon(followed);
+    EXPECT_TRUE(f.outdoor->ActiveSelf());
+    EXPECT_EQ(f.camera->GetClearFlags(), CameraClearFlags::Skybox);
+}
+
 TEST(WeatherSystem, TheSimpleSkyPaintsThePlainColour) {
     WeatherFixture f;
     f.weather->StartGame(12.0f);
