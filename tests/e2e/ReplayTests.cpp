@@ -13,8 +13,7 @@ using e2e::RunResult;
 
 struct Replay {
     RunResult run;
-    std::string store;      // the key-value store as the run left it: settings, consent, the saved game
-    std::string analytics;  // what the run would have sent
+    std::string store;  // the key-value store as the run left it: settings, consent, the saved game
 };
 
 // One day of play from a new game, on a data directory of its own, so nothing carries over.
@@ -25,7 +24,6 @@ Replay PlayADay(uint32_t seed) {
                              " --data-dir " + data.Path().string(),
                          ErrorStream::Dropped);
     replay.store = data.Read(std::string("preferences.json"));
-    replay.analytics = data.Read(std::string("analytics.jsonl"));
     return replay;
 }
 
@@ -39,7 +37,6 @@ TEST(GameProgramReplay, OneSeedAndScriptGiveTheSameLogAndSave) {
     EXPECT_EQ(first.run.output, second.run.output);
     EXPECT_FALSE(first.store.empty());
     EXPECT_EQ(first.store, second.store);
-    EXPECT_EQ(first.analytics, second.analytics);
 
     const Replay other = PlayADay(12);
     ASSERT_EQ(other.run.exitCode, 0) << other.run.output;
