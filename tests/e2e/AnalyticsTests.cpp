@@ -48,4 +48,36 @@ TEST(GameProgramAnalytics, APaidOxygenOfferLeavesItsLinesInOrderOfPlay) {
         << file;
 }
 
+// A round of the ship (a radio sold, a flashlight bought, the upgrades looked at, the flashlight
+// sold): the terminal's and the market's lines come in the order they were played, with the sale's
+// count and worth as 64-bit integers.
+TEST(GameProgramAnalytics, TheShipsRoundLeavesTheTerminalAndSaleLinesInOrderOfPlay) {
+    harness::TempDirectory folder("e2e-analytics-ship");
+    e2e::StagedAssets assets(folder.Path() / "assets");
+    assets.AddToScene(
+        "scenes/Game",
+        R"({"name": "Radio", "template": "templates/items/OldRadio", "position": [3.0, 0.1, 2.8]})");
+    const RunResult run = RunGame("--script scripts/ShipDay --seconds 90 --assets " + assets.Root().string() +
+                                  " --data-dir " + (folder.Path() / "data").string());
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const std::string file = harness::TempDirectory::Read(folder.Path() / "data" / "analytics.jsonl");
+    const std::vector<std::string> events = Events(file);
+    const std::vector<std::string> expected = {"sell sell",
+                                               "terminal main show",
+                                               "terminal items show",
+                                               "terminal flashlight buy",
+                                               "terminal upgrades show",
+                                               "sell sell"};
+    size_t next = 0;
+    for (const std::string& event : events)
+        if (next < expected.size() && event == expected[next]) ++next;
+    EXPECT_EQ(next, expected.size()) << file;
+    EXPECT_NE(
+        file.find(
+            R"({"event":"sell","params":[{"name":"action","type":"string","value":"sell"},)"
+            R"({"name":"count","type":"int64","value":1},{"name":"value_int","type":"int64","value":50}]})"),
+        std::string::npos)
+        << file;
+}
+
 }  // namespace

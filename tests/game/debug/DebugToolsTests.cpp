@@ -25,6 +25,7 @@
 #include "game/debug/TestProjectOnPlane.h"
 #include "game/debug/TestTriggerActions.h"
 #include "game/gameplay/game/GameService.h"
+#include "game/gameplay/hud/UIPlayerDeadView.h"
 #include "game/gameplay/scope/GameplayLifetimeScope.h"
 #include "game/gameplay/weather/WeatherSystem.h"
 #include "harness/GameHarness.h"
@@ -208,6 +209,15 @@ TEST(TestMultiplayer, KillPlayerLeavesTheLocalPlayerDeadWithNothingToReviveWith)
     EXPECT_EQ(game::ContainerExtensions::GetLives(s.PlayerStats())->value, 0);
     EXPECT_EQ(game::ContainerExtensions::GetAdrenaline(s.PlayerStats())->value, 0);
     EXPECT_EQ(deaths, 1);
+
+    // The death screen has only game over left to offer.
+    s.h.app.Step();
+    const auto screen = s.Resolve<game::UIPlayerDeadView>();
+    ASSERT_TRUE(screen->IsShown());
+    const auto shown = [](engine::GameObject* choice) { return choice && choice->ActiveSelf(); };
+    EXPECT_FALSE(shown(screen->DecisionLoseLife()));
+    EXPECT_FALSE(shown(screen->DecisionLoseAdrenaline()));
+    EXPECT_TRUE(shown(screen->DecisionGameOver()));
 }
 
 TEST(TestTriggerActions, LogsWhatEntersAndLeavesItsTrigger) {
