@@ -126,14 +126,7 @@ GameplayPeerBindings GameplayLifetimeScope::SinglePlayerBindings() {
     using Builder = engine::di::ContainerBuilder;
     GameplayPeerBindings peer;
     peer.characterFactories = [](Builder& builder) {
-        builder
-            .RegisterFactory<PlayerCharacterSinglePlayerFactory>(
-                [](engine::di::IObjectResolver& resolver) {
-                    return std::make_shared<PlayerCharacterSinglePlayerFactory>(
-                        resolver.Resolve<UnitService>(), resolver.Resolve<InventoryService>(),
-                        resolver.Resolve<ReactionsService>(), resolver.Resolve<SurfacesService>());
-                },
-                Lifetime::Singleton)
+        builder.Register<PlayerCharacterSinglePlayerFactory>(Lifetime::Singleton)
             .As<IPlayerCharacterFactory>();
         builder.Register<AICharacterSinglePlayerFactory>(Lifetime::Singleton).As<IAICharacterFactory>();
     };

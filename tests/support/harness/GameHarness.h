@@ -9,6 +9,7 @@
 #include "engine/scene/SceneManager.h"
 #include "game/app/GameLifetimeScope.h"
 #include "game/app/GameTypes.h"
+#include "game/gameplay/scope/GameplayLifetimeScope.h"
 #include "harness/AssetOverlay.h"
 #include "harness/TestApp.h"
 
@@ -41,6 +42,14 @@ struct GameHarness : TestApp {
     template <class T>
     std::shared_ptr<T> Resolve() {
         return root->GetContainer()->Resolve<T>();
+    }
+
+    // The game scene, loaded at once as the program loads it, and its scope's container; null
+    // (and a test failure at the caller's check) when its scope was not built.
+    std::shared_ptr<engine::di::Container> LoadGame() {
+        engine::AssetDatabase::Current().LoadSceneNow("scenes/Game");
+        auto* scope = engine::FindObjectOfType<game::GameplayLifetimeScope>();
+        return scope && scope->IsBuilt() ? scope->GetContainer() : nullptr;
     }
 
     std::string ActiveSceneName() const {

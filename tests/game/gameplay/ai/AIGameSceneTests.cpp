@@ -21,11 +21,9 @@ namespace {
 TEST(AIGameScene, AMissionCompletionStopsTheMonstersUntilItsBannerHasGone) {
     harness::GameHarness h;
     h.StartRoot();
-    engine::AssetDatabase::Current().LoadSceneNow("scenes/Game");
+    const auto container = h.LoadGame();
+    ASSERT_TRUE(container);
     h.app.StepFrames(2);
-    auto* scope = engine::FindObjectOfType<game::GameplayLifetimeScope>();
-    ASSERT_TRUE(scope && scope->IsBuilt());
-    const auto& container = scope->GetContainer();
     auto ai = container->Resolve<game::AISystem>();
     auto mission = container->Resolve<game::MissionSystem>();
     auto market = container->Resolve<game::IMarketFeature>();

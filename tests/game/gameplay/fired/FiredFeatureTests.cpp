@@ -382,17 +382,16 @@ TEST(FiredFeature, ARestartOrDisposeStopsTheSequenceUnderWay) {
 TEST(FiredFeature, TheGameScenesShipAndBeamShowOnlyWhenTheyCome) {
     harness::GameHarness h;
     h.StartRoot();
-    engine::AssetDatabase::Current().LoadSceneNow("scenes/Game");
-    auto* scope = engine::FindObjectOfType<game::GameplayLifetimeScope>();
-    ASSERT_TRUE(scope && scope->IsBuilt());
+    const auto container = h.LoadGame();
+    ASSERT_TRUE(container);
     h.app.StepFrames(2);
-    const auto view = scope->GetContainer()->Resolve<game::FiredView>();
+    const auto view = container->Resolve<game::FiredView>();
     const GameObject& ship = view->SpaceShip()->GetGameObject();
     const GameObject& beam = view->BeamView()->GetGameObject();
     EXPECT_FALSE(ship.ActiveInHierarchy());
     EXPECT_FALSE(beam.ActiveInHierarchy());
 
-    scope->GetContainer()->Resolve<FiredFeature>()->StartFiring();
+    container->Resolve<FiredFeature>()->StartFiring();
     h.app.StepFrames(60 * 5 + 2);  // the ship's start delay
     EXPECT_TRUE(ship.ActiveInHierarchy());
     EXPECT_FALSE(beam.ActiveInHierarchy());

@@ -101,11 +101,9 @@ TEST(GameLevelNav, AMonsterWalksIntoEachRoomFromBesideTheDoorwayOpeningTheDoorOn
         SCOPED_TRACE(c.door);
         harness::GameHarness h;
         h.StartRoot();
-        engine::AssetDatabase::Current().LoadSceneNow("scenes/Game");
+        const auto container = h.LoadGame();
+        ASSERT_TRUE(container);
         h.app.StepFrames(2);
-        auto* scope = engine::FindObjectOfType<game::GameplayLifetimeScope>();
-        ASSERT_TRUE(scope && scope->IsBuilt());
-        const auto& container = scope->GetContainer();
         auto ai = container->Resolve<game::AISystem>();
         auto units = container->Resolve<game::UnitService>();
         game::UnitView* stalker = nullptr;

@@ -77,14 +77,7 @@ protected:
         });
         game::GameplayPeerBindings peer;
         peer.characterFactories = [](Builder& b) {
-            b.RegisterFactory<game::PlayerCharacterSinglePlayerFactory>(
-                 [](engine::di::IObjectResolver& resolver) {
-                     return std::make_shared<game::PlayerCharacterSinglePlayerFactory>(
-                         resolver.Resolve<game::UnitService>(), resolver.Resolve<game::InventoryService>(),
-                         resolver.Resolve<game::ReactionsService>(),
-                         resolver.Resolve<game::SurfacesService>());
-                 },
-                 Lifetime::Singleton)
+            b.Register<game::PlayerCharacterSinglePlayerFactory>(Lifetime::Singleton)
                 .As<game::IPlayerCharacterFactory>();
             b.Register<game::AICharacterSinglePlayerFactory>(Lifetime::Singleton)
                 .As<game::IAICharacterFactory>();
@@ -229,10 +222,9 @@ Seam SeamOf(const char* name) {
 TEST(GameplaySteps, TheSinglePlayerScopeBindsEachSeamToItsOwnClassAndNothingReachesPastIt) {
     harness::GameHarness h;
     h.StartRoot();
-    engine::AssetDatabase::Current().LoadSceneNow("scenes/Game");
-    auto* scope = engine::FindObjectOfType<game::GameplayLifetimeScope>();
-    ASSERT_TRUE(scope && scope->IsBuilt());
-    engine::di::Container& container = *scope->GetContainer();
+    const auto loaded = h.LoadGame();
+    ASSERT_TRUE(loaded);
+    engine::di::Container& container = *loaded;
 
     const std::vector<Seam> seams = {
         SeamOf<game::IMarketFeature, game::MarketFeature>("IMarketFeature"),

@@ -440,11 +440,9 @@ TEST(DamageSystem, ReachesTheLocalPlayerAndMonstersOnly) {
 TEST(OxygenatedZoneSystem, TheShipsZoneCountsFromTheNextPhysicsStep) {
     harness::GameHarness h;
     h.StartRoot();
-    engine::AssetDatabase::Current().LoadSceneNow("scenes/Game");
-    auto* scope = engine::FindObjectOfType<game::GameplayLifetimeScope>();
-    ASSERT_TRUE(scope && scope->IsBuilt());
+    const auto container = h.LoadGame();
+    ASSERT_TRUE(container);
     h.app.StepFrames(2);
-    const auto& container = scope->GetContainer();
     const auto presenter = container->Resolve<game::IPlayerFacade>()->GetPlayerPresenter();
     ASSERT_TRUE(presenter);
     const auto& useOxygen = ContainerExtensions::GetUseOxygen(presenter->Model->stats);
