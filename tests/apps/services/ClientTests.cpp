@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "CoreFixture.h"
 #include "HttpFrontend.h"
@@ -132,7 +134,15 @@ TEST(ServicesClient, ContinuationsRunOnTheMainThreadAndAnUnreachableServerIsACle
             message = e.what();
         }
     });
-    ASSERT_TRUE(t.app.StepUntil([&] { return !message.empty(); }, 100000));
+    // The refusal comes from the worker thread: each frame gives it a millisecond, so a loaded
+    // machine that runs the worker late still gets there within the bound (ten seconds at most).
+    ASSERT_TRUE(t.app.StepUntil(
+        [&] {
+            if (!message.empty()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return false;
+        },
+        10000));
     EXPECT_EQ(ranOn, std::this_thread::get_id());
     EXPECT_NE(message.find("Unable to reach the online services at 127.0.0.1:1"), std::string::npos)
         << message;
