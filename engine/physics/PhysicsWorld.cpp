@@ -595,7 +595,6 @@ void PhysicsWorld::SyncTransforms() {
     });
     for (Collider* c : _movedColliders)
         if (c->_world == this && c->_inWorld) SyncCollider(*c);
-    _movedColliders.clear();
 }
 
 void PhysicsWorld::SyncCollider(Collider& c) {

@@ -68,15 +68,17 @@ Collider* CharacterCasts::WaterCollider() const {
 Collider* CharacterCasts::TryEnterWaterZone(const engine::Vector3& referencePosition) {
     Collider* water = WaterCollider();
     if (!water) return nullptr;
-    const engine::Vector3 closest = water->ClosestPoint(referencePosition);
-    return engine::vec::SqrMagnitude(closest - referencePosition) < InsideEpsilonSq ? water : nullptr;
+    return IsInside(*water, referencePosition) ? water : nullptr;
 }
 
 bool CharacterCasts::TryExitWaterZone(const engine::Vector3& referencePosition) {
     Collider* water = WaterCollider();
     if (!water) return false;
-    const engine::Vector3 closest = water->ClosestPoint(referencePosition);
-    return engine::vec::SqrMagnitude(closest - referencePosition) >= InsideEpsilonSq;
+    return !IsInside(*water, referencePosition);
+}
+
+bool CharacterCasts::IsInside(const Collider& collider, const engine::Vector3& point) {
+    return engine::vec::SqrMagnitude(collider.ClosestPoint(point) - point) < InsideEpsilonSq;
 }
 
 }  // namespace game

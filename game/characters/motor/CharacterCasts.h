@@ -24,6 +24,8 @@ public:
     static constexpr int BufferCapacity = 8;
     // Closer than this (squared) the reference point is on or inside the water.
     static constexpr float InsideEpsilonSq = 1e-10f;
+    // Whether the point lies in the collider (its closest point is the point itself).
+    static bool IsInside(const engine::physics::Collider& collider, const engine::Vector3& point);
 
     CharacterCasts(engine::motor::CharacterMotor& motor, const CharacterControllerData& data);
 

@@ -98,8 +98,7 @@ bool SwimmingState::HasLeftWater() {
     // No water recorded at all (the body was moved away, by a teleport or a platform, between
     // two contact passes): the water it swims in decides, so it does not swim on in the air.
     if (_casts.WaterCollider()) return false;
-    const Vector3 reference = ReferencePosition();
-    return vec::SqrMagnitude(water->ClosestPoint(reference) - reference) >= CharacterCasts::InsideEpsilonSq;
+    return !CharacterCasts::IsInside(*water, ReferencePosition());
 }
 
 }  // namespace game

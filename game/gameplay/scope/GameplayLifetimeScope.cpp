@@ -19,8 +19,6 @@
 #include "game/core/units/UnitService.h"
 #include "game/gameplay/analytics/GameAnalyticsService.h"
 #include "game/gameplay/drop/DropFeature.h"
-#include "game/gameplay/drop/FlashlightToggle.h"
-#include "game/gameplay/energy/EnergyService.h"
 #include "game/gameplay/fired/FiredFeature.h"
 #include "game/gameplay/flow/ISpawnService.h"
 #include "game/gameplay/flow/SingleGameFlowService.h"
@@ -34,7 +32,6 @@
 #include "game/gameplay/hud/UIPlayerInputPresenter.h"
 #include "game/gameplay/hud/UIPlayerInventoryPresenter.h"
 #include "game/gameplay/hud/UIPlayerStatsPresenter.h"
-#include "game/gameplay/interaction/DoorToggle.h"
 #include "game/gameplay/interaction/InteractionFeature.h"
 #include "game/gameplay/loot/LootSystem.h"
 #include "game/gameplay/market/MarketFeature.h"
@@ -46,13 +43,10 @@
 #include "game/gameplay/scope/GameplayPresenter.h"
 #include "game/gameplay/shop/UIRegressionPresenter.h"
 #include "game/gameplay/station/StationFeature.h"
-#include "game/gameplay/station/StationPresenter.h"
 #include "game/gameplay/terminal/TerminalFeature.h"
-#include "game/gameplay/terminal/TerminalSpawner.h"
 #include "game/gameplay/vitals/DamageSystem.h"
 #include "game/gameplay/vitals/OxygenatedZoneSystem.h"
 #include "game/gameplay/wallet/UIWalletPresenter.h"
-#include "game/gameplay/wallet/WalletService.h"
 #include "game/gameplay/weather/WeatherPauseSystem.h"
 
 namespace game {
@@ -124,7 +118,7 @@ void GameplayLifetimeScope::Configure(engine::di::ContainerBuilder& builder) {
 
 GameplayPeerBindings GameplayLifetimeScope::SinglePlayerBindings() {
     using Builder = engine::di::ContainerBuilder;
-    GameplayPeerBindings peer;
+    GameplayPeerBindings peer = GameplaySteps::AuthoritativeBindings();
     peer.characterFactories = [](Builder& builder) {
         builder.Register<PlayerCharacterSinglePlayerFactory>(Lifetime::Singleton)
             .As<IPlayerCharacterFactory>();
@@ -134,35 +128,11 @@ GameplayPeerBindings GameplayLifetimeScope::SinglePlayerBindings() {
         builder.Register<SingleGameFlowService>(Lifetime::Singleton);
         builder.Register<SingleGameOverService>(Lifetime::Singleton);
     };
-    peer.wallet = [](Builder& builder) {
-        builder.Register<WalletService>(Lifetime::Singleton)
-            .As<IWalletService, IWalletServiceData, IWalletServiceReset>();
-    };
-    peer.energy = [](Builder& builder) {
-        builder.Register<EnergyService>(Lifetime::Singleton).As<IEnergyService, IEnergyServiceData>();
-    };
     peer.settingsPresenter = [](Builder& builder) {
         builder.Register<SinglePlayerSettingsPresenter>(Lifetime::Singleton);
     };
     peer.alertPayment = [](Builder& builder) {
         builder.Register<AlertAdvertsPaymentService>(Lifetime::Singleton).As<IAlertPaymentService>();
-    };
-    peer.doorToggle = [](Builder& builder) {
-        builder.Register<DoorToggle>(Lifetime::Singleton).As<IDoorToggle>();
-    };
-    peer.flashlightToggle = [](Builder& builder) {
-        builder.Register<FlashlightToggle>(Lifetime::Singleton).As<IFlashlightToggle>();
-    };
-    peer.market = [](Builder& builder) {
-        builder.Register<MarketFeature>(Lifetime::Singleton).As<IMarketFeature>();
-    };
-    peer.station = [](Builder& builder) {
-        builder.Register<StationPresenter>(Lifetime::Singleton).As<IStationPresenter>();
-        // Also as itself: the program's report follows its door state.
-        builder.RegisterEntryPoint<StationFeature>(Lifetime::Singleton).As<IStationFeature>().AsSelf();
-    };
-    peer.terminalSpawner = [](Builder& builder) {
-        builder.Register<TerminalSpawner>(Lifetime::Singleton).As<ITerminalSpawner>();
     };
     // The online game binds its own death screen to the same interface.
     peer.playerDeadPresenter = [](Builder& builder) {
@@ -177,7 +147,6 @@ GameplayPeerBindings GameplayLifetimeScope::SinglePlayerBindings() {
         if (std::shared_ptr<PlayerCharacterView> view = playerView.Lock()) kplayer.WithParameter(view);
     };
     peer.weatherExtras = [](Builder& builder) { builder.Register<WeatherPauseSystem>(Lifetime::Singleton); };
-    peer.missionSystem = [](Builder& builder) { builder.Register<MissionSystem>(Lifetime::Singleton); };
     return peer;
 }
 

@@ -39,6 +39,8 @@
 #include "game/gameplay/analytics/GameAnalyticsService.h"
 #include "game/gameplay/drop/ActionFeature.h"
 #include "game/gameplay/drop/DropFeature.h"
+#include "game/gameplay/drop/FlashlightToggle.h"
+#include "game/gameplay/energy/EnergyService.h"
 #include "game/gameplay/fired/FiredFeature.h"
 #include "game/gameplay/fired/FiredView.h"
 #include "game/gameplay/flow/ISpawnService.h"
@@ -49,9 +51,11 @@
 #include "game/gameplay/hud/UIPlayerInputPresenter.h"
 #include "game/gameplay/hud/UIPlayerInventoryPresenter.h"
 #include "game/gameplay/hud/UIPlayerStatsPresenter.h"
+#include "game/gameplay/interaction/DoorToggle.h"
 #include "game/gameplay/interaction/InteractionFeature.h"
 #include "game/gameplay/lifecycle/LifecycleSystem.h"
 #include "game/gameplay/loot/LootSystem.h"
+#include "game/gameplay/market/MarketFeature.h"
 #include "game/gameplay/market/MarketPresenter.h"
 #include "game/gameplay/mission/MissionPresenter.h"
 #include "game/gameplay/mission/MissionSystem.h"
@@ -61,9 +65,12 @@
 #include "game/gameplay/shop/ProgressionService.h"
 #include "game/gameplay/shop/ShopService.h"
 #include "game/gameplay/shop/UIRegressionPresenter.h"
+#include "game/gameplay/station/StationFeature.h"
+#include "game/gameplay/station/StationPresenter.h"
 #include "game/gameplay/station/StationView.h"
 #include "game/gameplay/terminal/TerminalAlertView.h"
 #include "game/gameplay/terminal/TerminalFeature.h"
+#include "game/gameplay/terminal/TerminalSpawner.h"
 #include "game/gameplay/terminal/TerminalViews.h"
 #include "game/gameplay/vitals/DamageSystem.h"
 #include "game/gameplay/vitals/EnergySystem.h"
@@ -72,6 +79,7 @@
 #include "game/gameplay/vitals/StaminaSystem.h"
 #include "game/gameplay/wallet/UIWalletPresenter.h"
 #include "game/gameplay/wallet/UIWalletView.h"
+#include "game/gameplay/wallet/WalletService.h"
 #include "game/gameplay/weather/UITimePresenter.h"
 #include "game/gameplay/weather/WeatherSystem.h"
 #include "game/gameplay/weather/WeatherViews.h"
@@ -319,6 +327,37 @@ void GameplaySteps::RegisterMissionSystem() {
 
 void GameplaySteps::RegisterLifecycleSystem() {
     _builder.RegisterEntryPoint<LifecycleSystem>(Lifetime::Singleton);
+}
+
+GameplayPeerBindings GameplaySteps::AuthoritativeBindings() {
+    using Builder = engine::di::ContainerBuilder;
+    GameplayPeerBindings peer;
+    peer.wallet = [](Builder& builder) {
+        builder.Register<WalletService>(Lifetime::Singleton)
+            .As<IWalletService, IWalletServiceData, IWalletServiceReset>();
+    };
+    peer.energy = [](Builder& builder) {
+        builder.Register<EnergyService>(Lifetime::Singleton).As<IEnergyService, IEnergyServiceData>();
+    };
+    peer.doorToggle = [](Builder& builder) {
+        builder.Register<DoorToggle>(Lifetime::Singleton).As<IDoorToggle>();
+    };
+    peer.flashlightToggle = [](Builder& builder) {
+        builder.Register<FlashlightToggle>(Lifetime::Singleton).As<IFlashlightToggle>();
+    };
+    peer.market = [](Builder& builder) {
+        builder.Register<MarketFeature>(Lifetime::Singleton).As<IMarketFeature>();
+    };
+    peer.station = [](Builder& builder) {
+        builder.Register<StationPresenter>(Lifetime::Singleton).As<IStationPresenter>();
+        // Also as itself: the program's report follows its door state.
+        builder.RegisterEntryPoint<StationFeature>(Lifetime::Singleton).As<IStationFeature>().AsSelf();
+    };
+    peer.terminalSpawner = [](Builder& builder) {
+        builder.Register<TerminalSpawner>(Lifetime::Singleton).As<ITerminalSpawner>();
+    };
+    peer.missionSystem = [](Builder& builder) { builder.Register<MissionSystem>(Lifetime::Singleton); };
+    return peer;
 }
 
 void GameplaySteps::InjectSceneUnits(const engine::Scene& scene, engine::di::IObjectResolver& resolver) {

@@ -86,6 +86,11 @@ public:
     void RegisterMissionSystem();
     void RegisterLifecycleSystem();
 
+    // The classes behind the seams of a peer that owns the game's state (single player, an online
+    // host): the wallet, the energy, the door and flashlight toggles, the market, the station, the
+    // terminal's spawner and the mission system. A scope starts from these and binds the rest.
+    static GameplayPeerBindings AuthoritativeBindings();
+
     // Injects every unit placed in the scene (a unit nested in another once, with its outer one);
     // one that cannot be injected is logged and the others still are. The first thing a game
     // scope's build callback does.

@@ -75,44 +75,20 @@ protected:
             resolver.Resolve<game::DropFeature>();
             resolver.Resolve<game::IMarketFeature>();
         });
-        game::GameplayPeerBindings peer;
+        // The classes a host keeps, with the host's payment, an unbound facade and no local player.
+        game::GameplayPeerBindings peer = game::GameplaySteps::AuthoritativeBindings();
         peer.characterFactories = [](Builder& b) {
             b.Register<game::PlayerCharacterSinglePlayerFactory>(Lifetime::Singleton)
                 .As<game::IPlayerCharacterFactory>();
             b.Register<game::AICharacterSinglePlayerFactory>(Lifetime::Singleton)
                 .As<game::IAICharacterFactory>();
         };
-        peer.wallet = [](Builder& b) {
-            b.Register<game::WalletService>(Lifetime::Singleton)
-                .As<game::IWalletService, game::IWalletServiceData, game::IWalletServiceReset>();
-        };
-        peer.energy = [](Builder& b) {
-            b.Register<game::EnergyService>(Lifetime::Singleton)
-                .As<game::IEnergyService, game::IEnergyServiceData>();
-        };
         peer.alertPayment = [](Builder& b) {
             b.Register<game::AlertWalletPaymentService>(Lifetime::Singleton).As<game::IAlertPaymentService>();
-        };
-        peer.doorToggle = [](Builder& b) {
-            b.Register<game::DoorToggle>(Lifetime::Singleton).As<game::IDoorToggle>();
-        };
-        peer.flashlightToggle = [](Builder& b) {
-            b.Register<game::FlashlightToggle>(Lifetime::Singleton).As<game::IFlashlightToggle>();
-        };
-        peer.market = [](Builder& b) {
-            b.Register<game::MarketFeature>(Lifetime::Singleton).As<game::IMarketFeature>();
-        };
-        peer.station = [](Builder& b) {
-            b.Register<game::StationPresenter>(Lifetime::Singleton).As<game::IStationPresenter>();
-            b.RegisterEntryPoint<game::StationFeature>(Lifetime::Singleton).As<game::IStationFeature>();
-        };
-        peer.terminalSpawner = [](Builder& b) {
-            b.Register<game::TerminalSpawner>(Lifetime::Singleton).As<game::ITerminalSpawner>();
         };
         peer.playerFacade = [](Builder& b) {
             b.Register<game::MultiPlayerFacade>(Lifetime::Singleton).As<game::IPlayerFacade>();
         };
-        peer.missionSystem = [](Builder& b) { b.Register<game::MissionSystem>(Lifetime::Singleton); };
 
         game::GameplaySteps steps(builder, *data, peer);
         steps.RegisterFactories();
